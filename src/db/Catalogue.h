@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <QVector>
+
+enum class FieldKind { Integer, Text, Date };
+
+struct FieldDef {
+    QString name;
+    FieldKind kind;
+};
+
+struct TableDef {
+    QString name;
+    QVector<FieldDef> fields;
+    // Field names match without regard to letter case.
+    const FieldDef* field(QStringView fieldName) const;
+};
+
+// The seven tables of the album database.
+const QVector<TableDef>& Zel_Catalogue();
+const TableDef* Zel_FindTable(QStringView name);
+
+// Schema version kept in PRAGMA user_version, so later versions can migrate step by step.
+inline constexpr int kSchemaVersion = 1;
+
+// The statements that create every table and index of a new album.
+QString Zel_SchemaSql();

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "Catalogue.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+
+#include <cstdint>
+#include <memory>
+
+class SqliteDb;
+struct SqliteRows;
+
+// The rows of one select, with a current row. Reading a field without a current row, or a value
+// that does not fit the variable, fails and leaves the caller's variable as it was.
+class Zel_Recordset {
+public:
+    Zel_Recordset();
+
+    int RecordCount() const;
+    void MoveFirst();
+    void MoveNext();
+    void MoveLast();
+    // True while a current row exists (not empty, not moved past the last row).
+    bool HasRow() const;
+
+    // The named field (any letter case) of the current row: false without a current row or field.
+    bool Field(QStringView name, QVariant& value) const;
+    // True when the current row's field is empty (null); false also without a current row.
+    bool IsNull(QStringView name) const;
+
+    bool Get(QStringView name, std::int16_t& out) const;
+    bool Get(QStringView name, std::int32_t& out) const;
+    bool Get(QStringView name, QString& out) const;
+    bool Get(QStringView name, QDate& out) const;
+
+private:
+    friend class Zel_DBAccess;
+    struct Data;
+    std::shared_ptr<const Data> m_data;
+    int m_row = -1;
+};
+
+// Every read and write of the album database goes through one of these. Callers pass clause texts;
+// values that a user typed are passed as binds for the ? placeholders of those clauses. Every F_
+// member returns false on any failure and shows nothing.
+class Zel_DBAccess {
+public:
+    Zel_DBAccess();
+    ~Zel_DBAccess();
+    Zel_DBAccess(const Zel_DBAccess&) = delete;
+    Zel_DBAccess& operator=(const Zel_DBAccess&) = delete;
+
+    bool F_MDBOpen(const QString& szMdbName);
+    // rec is replaced only when the select succeeds.
+    bool F_MDBSelect(Zel_Recordset& rec, const QString& szSelect, const QString& szFrom, const QString& szWhere,
+                     const QString& szOrder, const QVariantList& binds = {});
+    bool F_MDBInsert(const QString& szFrom, const QString& szFields, const QString& szValues,
+                     const QVariantList& binds = {});
+    bool F_MDBUpdate(const QString& szFrom, const QString& szSet, const QString& szWhere,
+                     const QVariantList& binds = {});
+    bool F_MDBDelete(const QString& szFrom, const QString& szWhere, const QVariantList& binds = {});
+    bool F_MDBClose();
+    bool F_MDBBeginTrans();
+    bool F_MDBCommit();
+    bool F_MDBRollback();
+    // Rolls back whatever is pending and closes, ignoring every error.
+    void S_FaitalError();
+
+    bool IsOpen() const;
+
+private:
+    bool run(const QString& sql, const QVariantList& binds);
+    std::unique_ptr<SqliteDb> m_db;
+    bool m_inTransaction = false;
+};
+
+// A transaction that rolls back by itself unless committed: for a change stored as delete-then-insert.
+class Zel_Transaction {
+public:
+    explicit Zel_Transaction(Zel_DBAccess& db);
+    ~Zel_Transaction();
+    Zel_Transaction(const Zel_Transaction&) = delete;
+    Zel_Transaction& operator=(const Zel_Transaction&) = delete;
+
+    bool Active() const { return m_active; }
+    // False when the transaction never began or the commit failed (then everything is rolled back).
+    bool Commit();
+
+private:
+    Zel_DBAccess& m_db;
+    bool m_active;
+};
+
+// The album database of the current folder.
+inline constexpr const char16_t* kAlbumDatabase = u"zel.qmd";
+
+void S_DBOpen(Zel_DBAccess& db);
+void S_DBClose(Zel_DBAccess& db);

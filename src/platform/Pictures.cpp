@@ -1,0 +1,115 @@
+#include "Pictures.h"
+
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPainter>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+QString Zel_FindFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.exists()) {
+        return path;
+    }
+    const QDir dir = info.dir();
+    if (!dir.exists()) {
+        return {};
+    }
+    const QString wanted = info.fileName();
+    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& entry : entries) {
+        if (entry.compare(wanted, Qt::CaseInsensitive) == 0) {
+            return dir.filePath(entry);
+        }
+    }
+    return {};
+}
+
+QPixmap Zel_LoadPicture(const QString& path)
+{
+    const QString found = Zel_FindFile(path);
+    if (found.isEmpty()) {
+        return {};
+    }
+    return QPixmap(found);
+}
+
+namespace {
+// Keeps a background label the size of its form.
+class FillParent : public QObject {
+public:
+    FillParent(QLabel* label, QWidget* form) : QObject(label), m_label(label)
+    {
+        form->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize) {
+            m_label->setGeometry(static_cast<QWidget*>(watched)->rect());
+        }
+        return false;
+    }
+
+private:
+    QLabel* m_label;
+};
+} // namespace
+
+QLabel* Zel_SetBackground(QWidget* form, const QString& path)
+{
+    auto* label = new QLabel(form);
+    label->setObjectName(QStringLiteral("Image1"));
+    label->setScaledContents(true);
+    label->setGeometry(form->rect());
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    const QPixmap picture = Zel_LoadPicture(path);
+    if (!picture.isNull()) {
+        label->setPixmap(picture);
+    }
+    label->lower();
+    new FillParent(label, form);
+    return label;
+}
+
+PictureButton::PictureButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {}
+
+void PictureButton::setFace(const QString& path)
+{
+    const QPixmap picture = Zel_LoadPicture(path);
+    if (!picture.isNull()) {
+        m_face = picture;
+        update();
+    }
+}
+
+void PictureButton::paintEvent(QPaintEvent* event)
+{
+    if (m_face.isNull()) {
+        QPushButton::paintEvent(event);
+        return;
+    }
+    QStylePainter painter(this);
+    QRect face = rect();
+    if (isDown() || isChecked()) {
+        face.translate(1, 1);
+    }
+    painter.drawPixmap(face, m_face);
+    if (!isEnabled()) {
+        painter.fillRect(rect(), QColor(255, 255, 255, 110));
+    }
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.rect = face;
+    painter.drawControl(QStyle::CE_PushButtonLabel, option);
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = rect().adjusted(3, 3, -3, -3);
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
+}

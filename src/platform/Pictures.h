@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QPixmap>
+#include <QPushButton>
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+inline constexpr const char16_t* kMenuBackground = u"workjpg/Wood0.jpg";
+inline constexpr const char16_t* kFormBackground = u"workjpg/Wood1.jpg";
+inline constexpr const char16_t* kButtonFace = u"workjpg/botan.jpg";
+
+// The path as given when it exists, else the entry of its folder whose name differs only in case;
+// empty when neither exists. Stored photo names may differ in case from the names derived from records.
+QString Zel_FindFile(const QString& path);
+
+// Loads a picture by path (case-insensitive name); a null pixmap when it cannot be loaded.
+QPixmap Zel_LoadPicture(const QString& path);
+
+// Gives a form its stretched background picture as a label named "Image1", kept behind every
+// other control and sized with the form. A missing picture leaves the label empty.
+QLabel* Zel_SetBackground(QWidget* form, const QString& path);
+
+// A push button that draws a picture behind its caption.
+class PictureButton : public QPushButton {
+    Q_OBJECT
+public:
+    explicit PictureButton(const QString& text, QWidget* parent = nullptr);
+    // A missing picture leaves the face as it was.
+    void setFace(const QString& path);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QPixmap m_face;
+};

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+struct sqlite3;
+
+// Rows of a finished query, held in memory: fields of row r are values[r * columns.size() + c].
+struct SqliteRows {
+    QStringList columns;
+    std::vector<QVariant> values;
+    int rowCount() const { return columns.isEmpty() ? 0 : static_cast<int>(values.size() / columns.size()); }
+};
+
+// One connection to an SQLite file. Every failure is reported as false and kept in lastError().
+// Connections also know zel_format(value, pattern): the value in decimal, zero-padded to the
+// pattern's width, as the album's clause texts expect of Format.
+class SqliteDb {
+public:
+    SqliteDb();
+    ~SqliteDb();
+    SqliteDb(const SqliteDb&) = delete;
+    SqliteDb& operator=(const SqliteDb&) = delete;
+
+    // Opens an existing database file; with create, makes a new one (and refuses an existing one).
+    bool open(const QString& path, bool create = false);
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+
+    // Runs one statement with its values bound to the ? placeholders in order.
+    bool exec(const QString& sql, const QVariantList& binds = {});
+    // Runs one statement and collects every row.
+    bool query(const QString& sql, const QVariantList& binds, SqliteRows& out);
+    // Runs several statements separated by semicolons (schema creation only).
+    bool execScript(const QString& sql);
+
+    QString lastError() const { return m_lastError; }
+
+private:
+    struct Closer {
+        void operator()(sqlite3* db) const;
+    };
+    std::unique_ptr<sqlite3, Closer> m_handle;
+    sqlite3* m_db = nullptr;
+    QString m_lastError;
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/Messages.h"
+
+#include <QDir>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <deque>
+
+// A fresh album made by the new-album code in a temporary folder, which becomes the current
+// folder while the object lives. Shared state is reset and the clock pinned to kTestNow.
+class TestAlbum {
+public:
+    TestAlbum();
+    ~TestAlbum();
+    QString path() const { return m_dir.path(); }
+    QString file(const QString& relative) const { return QDir(m_dir.path()).filePath(relative); }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_previous;
+};
+
+// The moment every test lives in unless it says otherwise: 2026-12-12 10:00.
+extern const QDateTime kTestNow;
+
+// Records every message box and answers questions from a queue (Yes when the queue is empty).
+class MessageRecorder {
+public:
+    MessageRecorder();
+    ~MessageRecorder();
+    struct Shown {
+        QString title;
+        QString text;
+        MsgIcon icon;
+        MsgButtons buttons;
+    };
+    std::vector<Shown> shown;
+    std::deque<MsgAnswer> answers;
+    QStringList texts() const;
+    void clear() { shown.clear(); }
+};
+
+// Runs fn once the event loop is next idle: drives a modal screen that the code under test opens.
+void WhenModalOpens(std::function<void()> fn);
