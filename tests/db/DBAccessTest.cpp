@@ -1,0 +1,158 @@
+#include "Fixture.h"
+
+#include "db/Zel_Chk.h"
+#include "db/Zel_ConstDef.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+TEST(ChkInt, ConvertsBoxTexts)
+{
+    const struct {
+        const char16_t* text;
+        int one;
+        int zero;
+    } cases[] = {
+        {u"  12 ", 12, 12}, {u"", 1, 0},       {u"abc", 1, 0},    {u"2.5", 2, 2},   {u"3.5", 4, 4},
+        {u"-2.5", -2, -2},  {u"0.5", 0, 0},    {u"1.5", 2, 2},    {u"+7", 7, 7},    {u"12a", 1, 0},
+        {u"1 2", 1, 0},     {u".", 1, 0},      {u"-", 1, 0},      {u"0012", 12, 12}, {u"32767", 32767, 32767},
+        {u"-32768", -32768, -32768},           {u"１２", 1, 0},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        EXPECT_EQ(F_ChkInt1(text), c.one) << text.toStdString();
+        EXPECT_EQ(F_ChkInt0(text), c.zero) << text.toStdString();
+    }
+    for (const QString& big : {u"32768"_s, u"-32769"_s, u"99999"_s, u"32767.5"_s}) {
+        EXPECT_THROW(F_ChkInt1(big), Zel_Overflow) << big.toStdString();
+        EXPECT_THROW(F_ChkInt0(big), Zel_Overflow) << big.toStdString();
+    }
+}
+
+class DBAccess : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(db.F_MDBOpen(album.file(u"zel.qmd"_s))); }
+    TestAlbum album;
+    Zel_DBAccess db;
+};
+
+TEST_F(DBAccess, EmptyResultHasNoCurrentRowAndKeepsTheVariable)
+{
+    Zel_Recordset rec;
+    ASSERT_TRUE(db.F_MDBSelect(rec, u"*"_s, u"グループDB"_s, {}, u"gu_name"_s));
+    EXPECT_EQ(rec.RecordCount(), 0);
+    QString name = u"前の値"_s;
+    Int16 id = 42;
+    EXPECT_FALSE(rec.Get(u"gu_name", name));
+    EXPECT_FALSE(rec.Get(u"gu_id", id));
+    EXPECT_EQ(name, u"前の値"_s);
+    EXPECT_EQ(id, 42);
+}
+
+TEST_F(DBAccess, ReadingPastTheLastRowFailsAndMoveFirstScansAgain)
+{
+    FillFixtureAlbum(db);
+    Zel_Recordset rec;
+    ASSERT_TRUE(db.F_MDBSelect(rec, u"*"_s, u"場所DB"_s, {}, u"ba_id"_s));
+    ASSERT_EQ(rec.RecordCount(), 3);
+    Int16 id = 0;
+    for (int i = 0; i < 3; ++i) {
+        rec.MoveNext();
+    }
+    EXPECT_FALSE(rec.Get(u"ba_id", id));
+    rec.MoveFirst();
+    EXPECT_TRUE(rec.Get(u"BA_ID", id));
+    EXPECT_EQ(id, 3);
+    rec.MoveLast();
+    EXPECT_TRUE(rec.Get(u"ba_id", id));
+    EXPECT_EQ(id, 12);
+    EXPECT_FALSE(rec.Get(u"no_such_field", id));
+}
+
+TEST_F(DBAccess, FailedSelectLeavesTheResultSetAsItWas)
+{
+    FillFixtureAlbum(db);
+    Zel_Recordset rec;
+    ASSERT_TRUE(db.F_MDBSelect(rec, u"*"_s, u"場所DB"_s, {}, {}));
+    EXPECT_FALSE(db.F_MDBSelect(rec, u"*"_s, u"場所DB"_s, u"ba_id=?"_s, {}));
+    EXPECT_EQ(rec.RecordCount(), 3);
+}
+
+TEST_F(DBAccess, ClosedOrMissingDatabaseFailsEveryMember)
+{
+    Zel_DBAccess missing;
+    EXPECT_FALSE(missing.F_MDBOpen(album.file(u"none.qmd"_s)));
+    EXPECT_FALSE(QFile::exists(album.file(u"none.qmd"_s))) << "opening never creates a database";
+    Zel_Recordset rec;
+    EXPECT_FALSE(missing.F_MDBSelect(rec, u"*"_s, u"初期値DB"_s, {}, {}));
+    EXPECT_FALSE(missing.F_MDBInsert(u"場所DB"_s, u"ba_id,ba_name"_s, u"1,'a'"_s));
+    EXPECT_FALSE(missing.F_MDBClose());
+
+    QFile notADatabase(album.file(u"text.qmd"_s));
+    ASSERT_TRUE(notADatabase.open(QIODevice::WriteOnly));
+    notADatabase.write("this is not a database file at all, only some words.\n");
+    notADatabase.close();
+    EXPECT_FALSE(missing.F_MDBOpen(album.file(u"text.qmd"_s)));
+
+    EXPECT_TRUE(db.F_MDBClose());
+    EXPECT_FALSE(db.F_MDBSelect(rec, u"*"_s, u"初期値DB"_s, {}, {}));
+}
+
+TEST_F(DBAccess, TwoOpenInstancesSeeEachOthersWritesAtOnce)
+{
+    Zel_DBAccess other;
+    ASSERT_TRUE(other.F_MDBOpen(album.file(u"zel.qmd"_s)));
+    Zel_Recordset rec;
+    ASSERT_TRUE(db.F_MDBSelect(rec, u"*"_s, u"場所DB"_s, {}, {}));
+    ASSERT_TRUE(other.F_MDBInsert(u"場所DB"_s, u"ba_id,ba_name"_s, u"'1','海'"_s));
+    ASSERT_TRUE(db.F_MDBSelect(rec, u"*"_s, u"場所DB"_s, {}, {}));
+    EXPECT_EQ(Column(rec, u"ba_name"_s), QStringList{u"海"_s});
+    ASSERT_TRUE(db.F_MDBUpdate(u"場所DB"_s, u"ba_name='山'"_s, u"ba_id= 1"_s));
+    ASSERT_TRUE(other.F_MDBSelect(rec, u"*"_s, u"場所DB"_s, {}, {}));
+    EXPECT_EQ(Column(rec, u"ba_name"_s), QStringList{u"山"_s});
+    // Closing one leaves the other and its result sets working.
+    ASSERT_TRUE(db.F_MDBClose());
+    EXPECT_EQ(Column(rec, u"ba_name"_s), QStringList{u"山"_s});
+    EXPECT_TRUE(other.F_MDBDelete(u"場所DB"_s, u"ba_id=1"_s));
+}
+
+TEST_F(DBAccess, DeleteThenInsertWhoseInsertFailsKeepsTheOldRow)
+{
+    ASSERT_TRUE(db.F_MDBInsert(u"元号DB"_s, u"ge_name,ge_ymd"_s, u"?,?"_s, {u"試験"_s, u"1900/1/1"_s}));
+    {
+        Zel_Transaction change(db);
+        ASSERT_TRUE(change.Active());
+        EXPECT_TRUE(db.F_MDBDelete(u"元号DB"_s, u"ge_name= ?"_s, {u"試験"_s}));
+        EXPECT_FALSE(db.F_MDBInsert(u"元号DB"_s, u"ge_name,ge_ymd"_s, u"?,?"_s, {u"試験"_s, u"1900/2/30"_s}));
+        // Not committed: leaving the scope rolls the delete back.
+    }
+    Zel_Recordset rec;
+    ASSERT_TRUE(db.F_MDBSelect(rec, u"ge_ymd"_s, u"元号DB"_s, u"ge_name= ?"_s, {}, {u"試験"_s}));
+    EXPECT_EQ(Column(rec, u"ge_ymd"_s), QStringList{u"1900/01/01"_s});
+
+    {
+        Zel_Transaction change(db);
+        EXPECT_TRUE(db.F_MDBDelete(u"元号DB"_s, u"ge_name= ?"_s, {u"試験"_s}));
+        EXPECT_TRUE(db.F_MDBInsert(u"元号DB"_s, u"ge_name,ge_ymd"_s, u"?,?"_s, {u"試験"_s, u"1900/2/28"_s}));
+        EXPECT_TRUE(change.Commit());
+    }
+    ASSERT_TRUE(db.F_MDBSelect(rec, u"ge_ymd"_s, u"元号DB"_s, u"ge_name= ?"_s, {}, {u"試験"_s}));
+    EXPECT_EQ(Column(rec, u"ge_ymd"_s), QStringList{u"1900/02/28"_s});
+}
+
+TEST_F(DBAccess, SecondTransactionOnOneConnectionIsRefused)
+{
+    Zel_Transaction first(db);
+    ASSERT_TRUE(first.Active());
+    Zel_Transaction second(db);
+    EXPECT_FALSE(second.Active());
+    EXPECT_FALSE(second.Commit());
+    EXPECT_TRUE(first.Commit());
+}
+
+} // namespace
