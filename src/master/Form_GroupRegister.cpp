@@ -1,0 +1,3 @@
+#include "Form_GroupRegister.h"
+
+Form_GroupRegister::Form_GroupRegister(QWidget* parent) : NameRegister(GroupRegisterConfig(), parent) {}
