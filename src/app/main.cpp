@@ -1,13 +1,17 @@
+#include "AppIcon.h"
+#include "Zel_Main.h"
+
+#include "platform/JapaneseText.h"
+
 #include <QApplication>
-#include <QWidget>
 
 using namespace Qt::StringLiterals;
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QWidget window;
-    window.setWindowTitle(u"トモリエ"_s);
-    window.show();
-    return QApplication::exec();
+    QApplication::setApplicationName(u"tomorie"_s);
+    QApplication::setWindowIcon(Zel_AppIcon());
+    Zel_SetUpJapanese(app);
+    return Main();
 }

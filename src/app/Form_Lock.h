@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/PictureChoice.h"
+
+#include "db/Zel_DBAccess.h"
+
+#include <QDialog>
+
+class PictureButton;
+class QLineEdit;
+
+// Switches the access lock on or off once the password is right. It changes nothing itself:
+// the menu reads LockOK and G_LockNew after it closes.
+class Form_Lock : public QDialog {
+    Q_OBJECT
+public:
+    explicit Form_Lock(QWidget* parent = nullptr);
+    ~Form_Lock() override;
+
+    // True only after the right password and OK.
+    bool LockOK = false;
+
+    void done(int result) override;
+
+public Q_SLOTS:
+    void Option1_Click(bool on);
+    void Option2_Click(bool on);
+    void cmdOK_Click();
+    void cmdCancel_Click();
+
+private:
+    // The stored password hash is read through the screen's own connection.
+    Zel_DBAccess m_db;
+    QLineEdit* txtPassword = nullptr;
+    PictureRadio* Option1 = nullptr;
+    PictureRadio* Option2 = nullptr;
+    PictureButton* cmdOK = nullptr;
+    PictureButton* cmdCancel = nullptr;
+};
+
+using Form_トモリエロック = Form_Lock;

@@ -1,0 +1,139 @@
+#include "Form_Menu.h"
+
+#include "AppIcon.h"
+#include "Form_Lock.h"
+
+#include "db/Settings.h"
+#include "db/Zel_ConstDef.h"
+#include "platform/HelpViewer.h"
+#include "platform/JapaneseText.h"
+#include "platform/Pictures.h"
+#include "platform/Printer.h"
+#include "platform/SingleInstance.h"
+#include "platform/Twips.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+
+using namespace Qt::StringLiterals;
+
+Form_Menu::Form_Menu(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint),
+      m_screens(Zel_MenuScreens())
+{
+    setObjectName(u"Form_トモリエ"_s);
+    setWindowTitle(u"トモリエ"_s);
+    setWindowIcon(Zel_AppIcon());
+    setFixedSize(Zel_Twips(kMenuClientWidth), Zel_Twips(kMenuClientHeight));
+    Zel_SetBackground(this, QString::fromUtf16(kMenuBackground));
+
+    QFont captionFont(QString::fromUtf16(kScreenFontFamily), 12, QFont::Bold);
+    m_group = new QButtonGroup(this);
+    m_group->setExclusive(false);
+    QWidget* previous = nullptr;
+    for (const MenuButtonSpec& spec : kMenuButtons) {
+        auto* b = new PictureButton(QString::fromUtf16(spec.caption), this);
+        b->setObjectName(u"Command1(%1)"_s.arg(spec.index));
+        b->setFont(captionFont);
+        b->setFace(QString::fromUtf16(kButtonFace));
+        b->setAutoDefault(false);
+        Zel_Place(b, spec.left, spec.top, kMenuButtonWidth, kMenuButtonHeight);
+        m_group->addButton(b, spec.index);
+        m_buttons[static_cast<std::size_t>(spec.index)] = b;
+        if (previous) {
+            setTabOrder(previous, b);
+        }
+        previous = b;
+    }
+    connect(m_group, &QButtonGroup::idClicked, this, &Form_Menu::Command1_Click);
+}
+
+Form_Menu::~Form_Menu() = default;
+
+void Form_Menu::SetScreen(int k, ScreenOpener opener)
+{
+    m_screens.at(static_cast<std::size_t>(k)) = std::move(opener);
+}
+
+void Form_Menu::SetInstanceLockPath(const QString& path)
+{
+    m_lockPath = path;
+}
+
+bool Form_Menu::S_Load()
+{
+    Zel_CentreOnScreen(this);
+    m_instance = std::make_unique<Zel_InstanceLock>(m_lockPath.isEmpty() ? Zel_InstanceLock::DefaultPath()
+                                                                         : m_lockPath);
+    if (!m_instance->TryAcquire()) {
+        return false;
+    }
+    S_DBOpen(m_db);
+    if (!S_IniLoad(m_db)) {
+        S_DBClose(m_db);
+        return false;
+    }
+    const bool locked = G_Lock == 1;
+    if (locked) {
+        for (int k : kLockSet) {
+            button(k)->setEnabled(false);
+        }
+    }
+    button(F_FirstFocusButton(locked))->setFocus();
+    return true;
+}
+
+void Form_Menu::Command1_Click(int index)
+{
+    switch (index) {
+    case kButtonPrinter:
+        Zel_PrinterSetup(this);
+        break;
+    case kButtonHelp:
+        Zel_ShowHelp(this);
+        break;
+    case kButtonLock:
+        S_OpenLock();
+        break;
+    case kButtonExit:
+        close();
+        return;
+    default:
+        if (const ScreenOpener& open = m_screens.at(static_cast<std::size_t>(index))) {
+            open(this);
+        }
+        break;
+    }
+    S_MenuLock();
+}
+
+void Form_Menu::S_OpenLock()
+{
+    Form_Lock form(this);
+    form.exec();
+    if (form.LockOK) {
+        G_Lock = G_LockNew;
+        S_LockSave(m_db);
+    }
+}
+
+void Form_Menu::S_MenuLock()
+{
+    if (G_Lock == 1) {
+        button(kButtonExtract)->setFocus();
+        for (int k : kLockSet) {
+            button(k)->setEnabled(false);
+        }
+        return;
+    }
+    for (const MenuButtonSpec& spec : kMenuButtons) {
+        button(spec.index)->setEnabled(true);
+    }
+}
+
+void Form_Menu::closeEvent(QCloseEvent* event)
+{
+    S_DBClose(m_db);
+    event->accept();
+}

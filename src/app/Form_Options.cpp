@@ -1,0 +1,221 @@
+#include "Form_Options.h"
+
+#include "OptionsLogic.h"
+
+#include "db/Settings.h"
+#include "db/Zel_ConstDef.h"
+#include "platform/Pictures.h"
+#include "platform/Twips.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QScrollBar>
+#include <QSlider>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QLabel* addLabel(QWidget* parent, const QString& name, const QString& text, int left, int top, int width)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    Zel_Place(label, left, top, width, 255);
+    return label;
+}
+
+QLabel* addHeading(QWidget* parent, const QString& name, const QString& text, int top)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    Zel_Place(label, 150, top, 3000, 300);
+    return label;
+}
+
+template <class Choice>
+Choice* addChoice(QWidget* parent, const QString& name, const QString& text, int left, int top, int width)
+{
+    auto* choice = new Choice(text, parent);
+    choice->setObjectName(name);
+    choice->setFace(QString::fromUtf16(kButtonFace));
+    Zel_Place(choice, left, top, width, 375);
+    return choice;
+}
+
+// Sets a control from a stored value; a value outside its range leaves it where it was.
+void setPosition(QAbstractSlider* control, int value)
+{
+    if (const auto position = F_ControlPosition(value, control->minimum(), control->maximum())) {
+        control->setValue(*position);
+    }
+}
+
+void setCheck(QAbstractButton* box, int value)
+{
+    if (const auto position = F_ControlPosition(value, 0, 1)) {
+        box->setChecked(*position == 1);
+    }
+}
+
+Int16 checkValue(const QAbstractButton* box)
+{
+    return box->isChecked() ? 1 : 0;
+}
+} // namespace
+
+Form_Options::Form_Options(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(u"Form_アルバムオプション"_s);
+    setWindowTitle(u"アルバムオプション"_s);
+    setFixedSize(Zel_Twips(5115), Zel_Twips(5955));
+    Zel_SetBackground(this, QString::fromUtf16(kFormBackground));
+    buildControls();
+
+    Zel_CentreOnScreen(this);
+    S_DBOpen(m_db);
+    S_IniRead(m_db);
+    S_ShowSettings();
+}
+
+Form_Options::~Form_Options() = default;
+
+void Form_Options::buildControls()
+{
+    addHeading(this, u"Label1(0)"_s, u"アルバム作成・修正"_s, 90);
+    addHeading(this, u"Label3(0)"_s, u"アルバムプレイ"_s, 1860);
+
+    // Rows of the four grid bars: caption, bar, value, "画面".
+    const struct {
+        const char16_t* caption;
+        const char16_t* captionName;
+        const char16_t* unitName;
+        int top;
+    } rows[] = {{u"横画面数", u"Label7", u"Label2", 420},
+                {u"縦画面数", u"Label6", u"Label1(1)", 840},
+                {u"横画面数", u"Label3(1)", u"Label8", 2220},
+                {u"縦画面数", u"Label4", u"Label9", 2640}};
+    for (std::size_t i = 0; i < H_Gamen.size(); ++i) {
+        const auto& row = rows[i];
+        addLabel(this, QString::fromUtf16(row.captionName), QString::fromUtf16(row.caption), 300,
+                 row.top + 60, 1200);
+        auto* bar = new QScrollBar(Qt::Horizontal, this);
+        bar->setObjectName(u"H_Gamen(%1)"_s.arg(i));
+        bar->setRange(kGridMin, kGridMax);
+        bar->setSingleStep(1);
+        bar->setPageStep(1);
+        Zel_Place(bar, 1560, row.top, 2040, 255);
+        H_Gamen[i] = bar;
+        L_Gamen[i] =
+            addLabel(this, u"L_Gamen(%1)"_s.arg(i), QString::number(bar->value()), 3660, row.top + 60, 480);
+        L_Gamen[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        addLabel(this, QString::fromUtf16(row.unitName), u"画面"_s, 4260, row.top + 60, 700);
+        connect(bar, &QScrollBar::valueChanged, this, &Form_Options::H_Gamen_Change);
+    }
+
+    C_Kakudai[0] = addChoice<PictureCheck>(this, u"C_Kakudai(0)"_s, u"拡大表示"_s, 300, 1260, 1500);
+    C_Kakudai[1] = addChoice<PictureCheck>(this, u"C_Kakudai(1)"_s, u"拡大表示"_s, 300, 3060, 1500);
+    C_Coment = addChoice<PictureCheck>(this, u"C_Coment"_s, u"タイトル表示"_s, 1860, 3060, 1560);
+    C_Hosoku = addChoice<PictureCheck>(this, u"C_Hosoku"_s, u"補足表示"_s, 3540, 3060, 1500);
+
+    addLabel(this, u"Label5"_s, u"タ イ マ"_s, 300, 3540, 900);
+    S_Speed = new QSlider(Qt::Horizontal, this);
+    S_Speed->setObjectName(u"S_Speed"_s);
+    S_Speed->setRange(kSpeedMin, kSpeedMax);
+    S_Speed->setSingleStep(kSpeedStep);
+    S_Speed->setPageStep(kSpeedStep);
+    S_Speed->setTickPosition(QSlider::TicksBelow);
+    S_Speed->setTickInterval(1000);
+    Zel_Place(S_Speed, 1140, 3450, 2730, 420);
+    // "10000" does not fit in the 210 twips before a unit at 4200: value and unit share the room up to the
+    // edge.
+    L_Speed = addLabel(this, u"L_Speed"_s, QString::number(S_Speed->value()), 3930, 3540, 540);
+    L_Speed->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    addLabel(this, u"Label10"_s, u"ミリ秒"_s, 4500, 3540, 560);
+    connect(S_Speed, &QSlider::valueChanged, this, &Form_Options::S_Speed_Scroll);
+
+    // Borderless groups; option buttons of one parent exclude each other.
+    auto* Frame2 = new QFrame(this);
+    Frame2->setObjectName(u"Frame2"_s);
+    Frame2->setFrameShape(QFrame::NoFrame);
+    Zel_Place(Frame2, 300, 3900, 4700, 420);
+    Option1[0] = addChoice<PictureRadio>(Frame2, u"Option1(0)"_s, u"繰り返しを行う"_s, 0, 0, 2100);
+    Option1[1] = addChoice<PictureRadio>(Frame2, u"Option1(1)"_s, u"繰り返しを行わない"_s, 2220, 0, 2400);
+
+    auto* Frame1 = new QFrame(this);
+    Frame1->setObjectName(u"Frame1"_s);
+    Frame1->setFrameShape(QFrame::NoFrame);
+    Zel_Place(Frame1, 300, 4500, 4700, 420);
+    Option2[0] = addChoice<PictureRadio>(Frame1, u"Option2(0)"_s, u"順次"_s, 0, 0, 1380);
+    Option2[1] = addChoice<PictureRadio>(Frame1, u"Option2(1)"_s, u"段"_s, 1560, 0, 1380);
+    Option2[2] = addChoice<PictureRadio>(Frame1, u"Option2(2)"_s, u"一括"_s, 3120, 0, 1380);
+
+    cmdOK = new PictureButton(u"OK"_s, this);
+    cmdOK->setObjectName(u"cmdOK"_s);
+    cmdOK->setFace(QString::fromUtf16(kButtonFace));
+    Zel_Place(cmdOK, 840, 5340, 1215, 420);
+    cmdCancel = new PictureButton(u"ｷｬﾝｾﾙ"_s, this);
+    cmdCancel->setObjectName(u"cmdCancel"_s);
+    cmdCancel->setFace(QString::fromUtf16(kButtonFace));
+    Zel_Place(cmdCancel, 2820, 5340, 1215, 420);
+    connect(cmdOK, &QPushButton::clicked, this, &Form_Options::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &Form_Options::cmdCancel_Click);
+}
+
+void Form_Options::S_ShowSettings()
+{
+    setPosition(H_Gamen[0], G_EditX);
+    setPosition(H_Gamen[1], G_EditY);
+    setCheck(C_Kakudai[0], G_EditZoom);
+    setPosition(H_Gamen[2], G_PlayX);
+    setPosition(H_Gamen[3], G_PlayY);
+    setCheck(C_Kakudai[1], G_PlayZoom);
+    setCheck(C_Coment, G_PlayComent);
+    setCheck(C_Hosoku, G_PlayHosoku);
+    setPosition(S_Speed, G_PlaySpeed);
+    H_Gamen_Change();
+    S_Speed_Scroll();
+    Option1[static_cast<std::size_t>(F_RepertOption(G_PlayRepert))]->setChecked(true);
+    Option2[static_cast<std::size_t>(F_AllOption(G_PlayAll))]->setChecked(true);
+}
+
+void Form_Options::H_Gamen_Change()
+{
+    for (std::size_t i = 0; i < H_Gamen.size(); ++i) {
+        L_Gamen[i]->setText(QString::number(H_Gamen[i]->value()));
+    }
+}
+
+void Form_Options::S_Speed_Scroll()
+{
+    L_Speed->setText(QString::number(S_Speed->value()));
+}
+
+void Form_Options::cmdOK_Click()
+{
+    G_EditX = static_cast<Int16>(H_Gamen[0]->value());
+    G_EditY = static_cast<Int16>(H_Gamen[1]->value());
+    G_EditZoom = checkValue(C_Kakudai[0]);
+    G_PlayX = static_cast<Int16>(H_Gamen[2]->value());
+    G_PlayY = static_cast<Int16>(H_Gamen[3]->value());
+    G_PlayZoom = checkValue(C_Kakudai[1]);
+    G_PlayComent = checkValue(C_Coment);
+    G_PlayHosoku = checkValue(C_Hosoku);
+    G_PlaySpeed = static_cast<Int16>(S_Speed->value());
+    G_PlayRepert = Option1[0]->isChecked() ? 0 : 1;
+    G_PlayAll = Option2[0]->isChecked() ? 0 : Option2[1]->isChecked() ? 1 : 2;
+    S_IniSave(m_db);
+    accept();
+}
+
+void Form_Options::cmdCancel_Click()
+{
+    reject();
+}
+
+void Form_Options::done(int result)
+{
+    S_DBClose(m_db);
+    QDialog::done(result);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/PictureChoice.h"
+
+#include "db/Zel_DBAccess.h"
+
+#include <QDialog>
+
+#include <array>
+
+class PictureButton;
+class QLabel;
+class QScrollBar;
+class QSlider;
+
+// Tile grids, enlarged display, play speed, repetition, display mode and the display switches;
+// shows the stored settings and writes them back on OK.
+class Form_Options : public QDialog {
+    Q_OBJECT
+public:
+    explicit Form_Options(QWidget* parent = nullptr);
+    ~Form_Options() override;
+
+    void done(int result) override;
+
+public Q_SLOTS:
+    void H_Gamen_Change();
+    void S_Speed_Scroll();
+    void cmdOK_Click();
+    void cmdCancel_Click();
+
+private:
+    void buildControls();
+    void S_ShowSettings();
+
+    Zel_DBAccess m_db;
+    std::array<QScrollBar*, 4> H_Gamen{};
+    std::array<QLabel*, 4> L_Gamen{};
+    std::array<PictureCheck*, 2> C_Kakudai{};
+    PictureCheck* C_Coment = nullptr;
+    PictureCheck* C_Hosoku = nullptr;
+    QSlider* S_Speed = nullptr;
+    QLabel* L_Speed = nullptr;
+    std::array<PictureRadio*, 2> Option1{};
+    std::array<PictureRadio*, 3> Option2{};
+    PictureButton* cmdOK = nullptr;
+    PictureButton* cmdCancel = nullptr;
+};
+
+using Form_アルバムオプション = Form_Options;

@@ -1,0 +1,23 @@
+#include "MenuScreens.h"
+
+#include "Form_Options.h"
+#include "Form_Version.h"
+#include "master/Form_GroupRegister.h"
+#include "master/Form_WhatRegister.h"
+
+MenuScreenTable Zel_MenuScreens()
+{
+    MenuScreenTable screens;
+    screens[0] = Zel_OpenModal<Form_GroupRegister>;
+    screens[1] = {}; // だれ: Form_PeopleRegister
+    screens[2] = Zel_OpenModal<Form_WhatRegister>;
+    screens[3] = {}; // 元号: Form_EraRegister
+    screens[5] = {}; // アルバム作成: Form_AlbumCreate
+    screens[6] = {}; // アルバム抽出: Form_Extract
+    screens[7] = {}; // アルバムプレイ: Form_PlayConditions
+    screens[8] = {}; // スクリーンセーバ: Form_SaverConditions
+    screens[9] = {}; // アルバム修正: Form_AlbumEdit
+    screens[kButtonOptions] = Zel_OpenModal<Form_Options>;
+    screens[kButtonVersion] = Zel_OpenModal<Form_Version>;
+    return screens;
+}

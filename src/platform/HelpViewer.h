@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// The help document installed beside the program file (not in the album folder).
+QString Zel_HelpFile();
+
+// Opens the help window at the document's contents, owned by owner but not modal: the owner
+// keeps working while it is open. One window serves every call; a second call brings it to
+// the front at the contents again. A missing document is said in the window itself.
+// Returns the window (objectName "HelpWindow", its text browser "HelpText").
+QWidget* Zel_ShowHelp(QWidget* owner, const QString& file = Zel_HelpFile());
