@@ -2,16 +2,18 @@
 
 #include "Form_Options.h"
 #include "Form_Version.h"
+#include "master/Form_EraRegister.h"
 #include "master/Form_GroupRegister.h"
+#include "master/Form_PeopleRegister.h"
 #include "master/Form_WhatRegister.h"
 
 MenuScreenTable Zel_MenuScreens()
 {
     MenuScreenTable screens;
     screens[0] = Zel_OpenModal<Form_GroupRegister>;
-    screens[1] = {}; // だれ: Form_PeopleRegister
+    screens[1] = Zel_OpenModal<Form_PeopleRegister>;
     screens[2] = Zel_OpenModal<Form_WhatRegister>;
-    screens[3] = {}; // 元号: Form_EraRegister
+    screens[3] = Zel_OpenModal<Form_EraRegister>;
     screens[5] = {}; // アルバム作成: Form_AlbumCreate
     screens[6] = {}; // アルバム抽出: Form_Extract
     screens[7] = {}; // アルバムプレイ: Form_PlayConditions

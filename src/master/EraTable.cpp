@@ -1,0 +1,55 @@
+#include "EraTable.h"
+
+using namespace Qt::StringLiterals;
+
+bool F_EraListRead(Zel_DBAccess& db, EraList& eras)
+{
+    eras.clear();
+    Zel_Recordset rec;
+    if (!db.F_MDBSelect(rec, u"*"_s, u"元号DB"_s, QString(), u"ge_ymd"_s)) {
+        return false;
+    }
+    for (int i = 0; i < rec.RecordCount(); ++i) {
+        Era era;
+        rec.Get(u"ge_name", era.name);
+        rec.Get(u"ge_ymd", era.start);
+        eras.push_back(era);
+        rec.MoveNext();
+    }
+    return true;
+}
+
+bool F_EraNameTaken(const EraList& eras, const QString& name, std::optional<QDate> skipStart)
+{
+    for (const Era& era : eras) {
+        if (skipStart && era.start == *skipStart) {
+            continue;
+        }
+        if (era.name == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QString F_EraStartText(const QString& year, const QString& month, const QString& day)
+{
+    return year + u'/' + month + u'/' + day;
+}
+
+bool F_EraInsert(Zel_DBAccess& db, const QString& name, const QString& startText)
+{
+    return db.F_MDBInsert(u"元号DB"_s, u"ge_name,ge_ymd"_s, u"?,?"_s, {name, startText});
+}
+
+bool F_EraDelete(Zel_DBAccess& db, const QString& name)
+{
+    return db.F_MDBDelete(u"元号DB"_s, u"ge_name= ?"_s, {name});
+}
+
+bool F_EraReplace(Zel_DBAccess& db, const QString& oldName, const QString& name, const QString& startText)
+{
+    Zel_Transaction transaction(db);
+    return transaction.Active() && F_EraDelete(db, oldName) && F_EraInsert(db, name, startText) &&
+           transaction.Commit();
+}
