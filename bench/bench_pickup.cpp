@@ -44,9 +44,10 @@ void makeAlbum(const QString& folder)
                                   u"写真 %1"_s.arg(i),
                                   random.bounded(3) == 0 ? u"1"_s : u"0"_s,
                                   u"000030001200000"_s};
-        db.exec(u"INSERT INTO 管理DB (Ka_yy,Ka_mm,Ka_dd,ka_baid,ka_syaid,ka_keisiki,ka_taitol,ka_ok,ka_nameid) "
-                u"VALUES (?,?,?,?,?,?,?,?,?)"_s,
-                row);
+        db.exec(
+            u"INSERT INTO 管理DB (Ka_yy,Ka_mm,Ka_dd,ka_baid,ka_syaid,ka_keisiki,ka_taitol,ka_ok,ka_nameid) "
+            u"VALUES (?,?,?,?,?,?,?,?,?)"_s,
+            row);
     }
     db.exec(u"COMMIT"_s);
 }

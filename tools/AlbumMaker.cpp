@@ -118,9 +118,10 @@ bool writeDatabase(const QString& path, QString* error)
     // Creation and editing 4 x 3 tiles without enlargement; player 3 x 2 enlarged, 3000 ms, repeat,
     // one tile after the other, titles and supplement shown; lock off.
     ok = ok && db.F_MDBInsert(u"初期値DB"_s, u"ini_no,ini_x,ini_y,ini_zoom"_s, u"1,4,3,0"_s);
-    ok = ok && db.F_MDBInsert(u"初期値DB"_s,
-                              u"ini_no,ini_x,ini_y,ini_zoom,ini_speed,ini_repert,ini_all,ini_coment,ini_hosoku"_s,
-                              u"2,3,2,1,3000,0,0,1,1"_s);
+    ok = ok &&
+         db.F_MDBInsert(u"初期値DB"_s,
+                        u"ini_no,ini_x,ini_y,ini_zoom,ini_speed,ini_repert,ini_all,ini_coment,ini_hosoku"_s,
+                        u"2,3,2,1,3000,0,0,1,1"_s);
     ok = ok && db.F_MDBInsert(u"初期値DB"_s, u"ini_no,ini_x"_s, u"3,0"_s);
     ok = ok && Zel_SetLockPassword(db, QString::fromUtf16(kDefaultLockPassword));
     const struct {

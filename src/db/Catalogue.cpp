@@ -32,30 +32,48 @@ QVector<TableDef> buildCatalogue()
     constexpr auto D = FieldKind::Date;
     QVector<TableDef> tables;
     tables << makeTable(u"管理DB"_s, u"ka"_s,
-                        {{u"Ka_yy", I}, {u"Ka_mm", I}, {u"Ka_dd", I}, {u"ka_baid", I}, {u"ka_syaid", I},
-                         {u"ka_keisiki", T}, {u"ka_taitol", T}, {u"ka_ok", T}, {u"ka_nameid", T}});
+                        {{u"Ka_yy", I},
+                         {u"Ka_mm", I},
+                         {u"Ka_dd", I},
+                         {u"ka_baid", I},
+                         {u"ka_syaid", I},
+                         {u"ka_keisiki", T},
+                         {u"ka_taitol", T},
+                         {u"ka_ok", T},
+                         {u"ka_nameid", T}});
     tables << makeTable(u"場所DB"_s, u"ba"_s, {{u"ba_id", I}, {u"ba_name", T}});
     tables << makeTable(u"名前DB"_s, u"na"_s,
-                        {{u"na_id", I}, {u"na_name", T}, {u"na_yy", I}, {u"na_mm", I}, {u"na_dd", I},
-                         {u"na_sex", I}, {u"na_guid", I}});
+                        {{u"na_id", I},
+                         {u"na_name", T},
+                         {u"na_yy", I},
+                         {u"na_mm", I},
+                         {u"na_dd", I},
+                         {u"na_sex", I},
+                         {u"na_guid", I}});
     tables << makeTable(u"グループDB"_s, u"gu"_s, {{u"gu_id", I}, {u"gu_name", T}});
     tables << makeTable(u"元号DB"_s, u"ge"_s, {{u"ge_name", T}, {u"ge_ymd", D}});
-    tables << makeTable(u"条件DB"_s, u"J"_s,
-                        {{u"J_id", I},           {u"J_T_Add", T},         {u"J_T_When", I},
-                         {u"J_Option1", I},      {u"J_T_ym_y_st", I},     {u"J_T_ym_m_st", I},
-                         {u"J_T_ym_y_ed", I},    {u"J_T_ym_m_ed", I},     {u"J_T_y_y_st", I},
-                         {u"J_T_y_y_ed", I},     {u"J_T_m_m_st", I},      {u"J_T_m_m_ed", I},
-                         {u"J_T_year_st", I},    {u"J_T_year_ed", I},     {u"J_T_siki_i1", I},
-                         {u"J_T_siki_i2", I},    {u"J_T_siki_i3", I},     {u"J_T_siki_i4", I},
-                         {u"J_T_Where", I},      {u"J_L_doko_先", T},     {u"J_T_Who", I},
-                         {u"J_Option2", I},      {u"J_L_name_先", T},     {u"J_F_Or_And", I},
-                         {u"J_C_name_Age", I},   {u"J_T_name_Age_st", I}, {u"J_T_name_Age_ed", I},
-                         {u"J_F_Sex", I},        {u"J_T_okiniiri", I},    {u"J_T_Age", I},
-                         {u"J_F_Sort", I}});
+    tables << makeTable(
+        u"条件DB"_s, u"J"_s,
+        {{u"J_id", I},         {u"J_T_Add", T},         {u"J_T_When", I},        {u"J_Option1", I},
+         {u"J_T_ym_y_st", I},  {u"J_T_ym_m_st", I},     {u"J_T_ym_y_ed", I},     {u"J_T_ym_m_ed", I},
+         {u"J_T_y_y_st", I},   {u"J_T_y_y_ed", I},      {u"J_T_m_m_st", I},      {u"J_T_m_m_ed", I},
+         {u"J_T_year_st", I},  {u"J_T_year_ed", I},     {u"J_T_siki_i1", I},     {u"J_T_siki_i2", I},
+         {u"J_T_siki_i3", I},  {u"J_T_siki_i4", I},     {u"J_T_Where", I},       {u"J_L_doko_先", T},
+         {u"J_T_Who", I},      {u"J_Option2", I},       {u"J_L_name_先", T},     {u"J_F_Or_And", I},
+         {u"J_C_name_Age", I}, {u"J_T_name_Age_st", I}, {u"J_T_name_Age_ed", I}, {u"J_F_Sex", I},
+         {u"J_T_okiniiri", I}, {u"J_T_Age", I},         {u"J_F_Sort", I}});
     tables << makeTable(u"初期値DB"_s, u"ini"_s,
-                        {{u"ini_no", I}, {u"ini_nokey", T}, {u"ini_x", I}, {u"ini_y", I}, {u"ini_zoom", I},
-                         {u"ini_speed", I}, {u"ini_repert", I}, {u"ini_all", I}, {u"ini_coment", I},
-                         {u"ini_hosoku", I}, {u"ini_text", T}});
+                        {{u"ini_no", I},
+                         {u"ini_nokey", T},
+                         {u"ini_x", I},
+                         {u"ini_y", I},
+                         {u"ini_zoom", I},
+                         {u"ini_speed", I},
+                         {u"ini_repert", I},
+                         {u"ini_all", I},
+                         {u"ini_coment", I},
+                         {u"ini_hosoku", I},
+                         {u"ini_text", T}});
     return tables;
 }
 
@@ -108,7 +126,8 @@ QString Zel_SchemaSql()
         sql += u"CREATE TABLE \""_s + table.name + u"\" ("_s + columns.join(u", "_s) + u");\n"_s;
     }
     // The pickup and the editing screen read photos in date order and by what.
-    sql += u"CREATE INDEX \"管理DB_date\" ON \"管理DB\" (Ka_yy, Ka_mm, Ka_dd, ka_baid, ka_syaid, ka_keisiki);\n"_s;
+    sql +=
+        u"CREATE INDEX \"管理DB_date\" ON \"管理DB\" (Ka_yy, Ka_mm, Ka_dd, ka_baid, ka_syaid, ka_keisiki);\n"_s;
     sql += u"CREATE INDEX \"管理DB_what\" ON \"管理DB\" (ka_baid);\n"_s;
     sql += u"CREATE INDEX \"名前DB_group\" ON \"名前DB\" (na_guid);\n"_s;
     sql += u"PRAGMA user_version = "_s + QString::number(kSchemaVersion) + u";\n"_s;

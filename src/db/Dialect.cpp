@@ -18,8 +18,14 @@ struct Token {
     QString text;
 };
 
-bool isBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
-bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+}
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
 
 // Splits a clause into tokens. A number ends at its first non-digit, so "03AND" is 03 then AND.
 bool tokenize(const QString& text, QVector<Token>& out)
@@ -74,7 +80,10 @@ struct Expr {
     qsizetype bindIndex = -1; // a single bound value, which a date comparison may need to convert
 };
 
-QString quoted(const QString& name) { return u"\""_s + name + u"\""_s; }
+QString quoted(const QString& name)
+{
+    return u"\""_s + name + u"\""_s;
+}
 
 std::optional<QString> isoDate(const QVariant& value)
 {
@@ -119,8 +128,8 @@ std::optional<QVariant> convertForField(FieldKind kind, const QVariant& value)
         }
         return QVariant(value.toLongLong());
     case FieldKind::Text: {
-        const QString t = value.typeId() == QMetaType::QDate ? value.toDate().toString(u"yyyy/MM/dd"_s)
-                                                             : value.toString();
+        const QString t =
+            value.typeId() == QMetaType::QDate ? value.toDate().toString(u"yyyy/MM/dd"_s) : value.toString();
         if (t.size() > 255) {
             return std::nullopt;
         }
@@ -258,7 +267,8 @@ private:
     bool isOp(QStringView op) const { return m_tokens[m_pos].type == Tok::Op && m_tokens[m_pos].text == op; }
     bool isKeyword(QStringView word) const
     {
-        return m_tokens[m_pos].type == Tok::Ident && m_tokens[m_pos].text.compare(word, Qt::CaseInsensitive) == 0;
+        return m_tokens[m_pos].type == Tok::Ident &&
+               m_tokens[m_pos].text.compare(word, Qt::CaseInsensitive) == 0;
     }
 
     // Digits with an optional leading minus; leading zeros do not count.
@@ -425,7 +435,8 @@ private:
                 return iso ? std::optional(bind(*iso, Kind::Date)) : std::nullopt;
             }
             default:
-                return bind(v.isNull() ? QVariant() : QVariant(v.toString()), v.isNull() ? Kind::Null : Kind::Text);
+                return bind(v.isNull() ? QVariant() : QVariant(v.toString()),
+                            v.isNull() ? Kind::Null : Kind::Text);
             }
         }
         if (t.type != Tok::Ident) {
@@ -515,8 +526,9 @@ std::optional<Zel_Statement> finish(const Parser& parser, Zel_Statement statemen
 
 } // namespace
 
-std::optional<Zel_Statement> Zel_TranslateSelect(const QString& select, const QString& from, const QString& where,
-                                                 const QString& order, const QVariantList& binds)
+std::optional<Zel_Statement> Zel_TranslateSelect(const QString& select, const QString& from,
+                                                 const QString& where, const QString& order,
+                                                 const QVariantList& binds)
 {
     Zel_Statement st;
     st.table = tableOf(from);
@@ -552,8 +564,8 @@ std::optional<Zel_Statement> Zel_TranslateSelect(const QString& select, const QS
     return finish(parser, std::move(st));
 }
 
-std::optional<Zel_Statement> Zel_TranslateInsert(const QString& from, const QString& fields, const QString& values,
-                                                 const QVariantList& binds)
+std::optional<Zel_Statement> Zel_TranslateInsert(const QString& from, const QString& fields,
+                                                 const QString& values, const QVariantList& binds)
 {
     Zel_Statement st;
     st.table = tableOf(from);
@@ -585,8 +597,8 @@ std::optional<Zel_Statement> Zel_TranslateInsert(const QString& from, const QStr
     return finish(parser, std::move(st));
 }
 
-std::optional<Zel_Statement> Zel_TranslateUpdate(const QString& from, const QString& set, const QString& where,
-                                                 const QVariantList& binds)
+std::optional<Zel_Statement> Zel_TranslateUpdate(const QString& from, const QString& set,
+                                                 const QString& where, const QVariantList& binds)
 {
     Zel_Statement st;
     st.table = tableOf(from);
@@ -617,7 +629,8 @@ std::optional<Zel_Statement> Zel_TranslateUpdate(const QString& from, const QStr
     return finish(parser, std::move(st));
 }
 
-std::optional<Zel_Statement> Zel_TranslateDelete(const QString& from, const QString& where, const QVariantList& binds)
+std::optional<Zel_Statement> Zel_TranslateDelete(const QString& from, const QString& where,
+                                                 const QVariantList& binds)
 {
     Zel_Statement st;
     st.table = tableOf(from);

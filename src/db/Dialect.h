@@ -19,11 +19,12 @@ struct Zel_Statement {
 // Each returns nothing when a clause lies outside the dialect: an unknown table or field, another
 // function, a statement separator, a comment, a subquery, a join, a value the field cannot hold,
 // or a count of ? placeholders that differs from the values given.
-std::optional<Zel_Statement> Zel_TranslateSelect(const QString& select, const QString& from, const QString& where,
-                                                 const QString& order, const QVariantList& binds = {});
-std::optional<Zel_Statement> Zel_TranslateInsert(const QString& from, const QString& fields, const QString& values,
+std::optional<Zel_Statement> Zel_TranslateSelect(const QString& select, const QString& from,
+                                                 const QString& where, const QString& order,
                                                  const QVariantList& binds = {});
-std::optional<Zel_Statement> Zel_TranslateUpdate(const QString& from, const QString& set, const QString& where,
-                                                 const QVariantList& binds = {});
+std::optional<Zel_Statement> Zel_TranslateInsert(const QString& from, const QString& fields,
+                                                 const QString& values, const QVariantList& binds = {});
+std::optional<Zel_Statement> Zel_TranslateUpdate(const QString& from, const QString& set,
+                                                 const QString& where, const QVariantList& binds = {});
 std::optional<Zel_Statement> Zel_TranslateDelete(const QString& from, const QString& where,
                                                  const QVariantList& binds = {});

@@ -47,26 +47,40 @@ bool readRows(Zel_DBAccess& db, Rows which)
     return true;
 }
 
-QString n(Int16 value) { return QString::number(value); }
+QString n(Int16 value)
+{
+    return QString::number(value);
+}
 
 } // namespace
 
-bool S_IniLoad(Zel_DBAccess& db) { return readRows(db, Rows::All); }
+bool S_IniLoad(Zel_DBAccess& db)
+{
+    return readRows(db, Rows::All);
+}
 
-void S_IniRead(Zel_DBAccess& db) { readRows(db, Rows::EditAndPlay); }
+void S_IniRead(Zel_DBAccess& db)
+{
+    readRows(db, Rows::EditAndPlay);
+}
 
 void S_IniSave(Zel_DBAccess& db)
 {
-    db.F_MDBUpdate(u"初期値DB"_s, u"ini_x= "_s + n(G_EditX) + u",ini_y= "_s + n(G_EditY) + u",ini_zoom= "_s + n(G_EditZoom),
+    db.F_MDBUpdate(u"初期値DB"_s,
+                   u"ini_x= "_s + n(G_EditX) + u",ini_y= "_s + n(G_EditY) + u",ini_zoom= "_s + n(G_EditZoom),
                    u"ini_no= 1"_s);
     db.F_MDBUpdate(u"初期値DB"_s,
                    u"ini_x= "_s + n(G_PlayX) + u",ini_y= "_s + n(G_PlayY) + u",ini_zoom= "_s + n(G_PlayZoom) +
-                       u",ini_speed= "_s + n(G_PlaySpeed) + u",ini_repert= "_s + n(G_PlayRepert) + u",ini_all= "_s +
-                       n(G_PlayAll) + u",ini_coment= "_s + n(G_PlayComent) + u",ini_hosoku= "_s + n(G_PlayHosoku),
+                       u",ini_speed= "_s + n(G_PlaySpeed) + u",ini_repert= "_s + n(G_PlayRepert) +
+                       u",ini_all= "_s + n(G_PlayAll) + u",ini_coment= "_s + n(G_PlayComent) +
+                       u",ini_hosoku= "_s + n(G_PlayHosoku),
                    u"ini_no= 2"_s);
 }
 
-void S_LockSave(Zel_DBAccess& db) { db.F_MDBUpdate(u"初期値DB"_s, u"ini_x="_s + n(G_Lock), u"ini_no= 3"_s); }
+void S_LockSave(Zel_DBAccess& db)
+{
+    db.F_MDBUpdate(u"初期値DB"_s, u"ini_x="_s + n(G_Lock), u"ini_no= 3"_s);
+}
 
 bool Zel_CheckLockPassword(Zel_DBAccess& db, const QString& typed)
 {

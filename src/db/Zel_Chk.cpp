@@ -45,6 +45,12 @@ std::int16_t chkInt(const QString& text, std::int16_t fallback)
 }
 } // namespace
 
-std::int16_t F_ChkInt1(const QString& text) { return chkInt(text, 1); }
+std::int16_t F_ChkInt1(const QString& text)
+{
+    return chkInt(text, 1);
+}
 
-std::int16_t F_ChkInt0(const QString& text) { return chkInt(text, 0); }
+std::int16_t F_ChkInt0(const QString& text)
+{
+    return chkInt(text, 0);
+}

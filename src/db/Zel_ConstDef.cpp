@@ -11,14 +11,37 @@ void S_SizePhotoArrays(int n)
     G_PhotoTitle = QStringList(n);
 }
 
-void S_ClearPhotoArrays() { S_SizePhotoArrays(0); }
+void S_ClearPhotoArrays()
+{
+    S_SizePhotoArrays(0);
+}
 
 void S_ResetSharedState()
 {
-    for (Int16* v : {&G_EditX, &G_EditY, &G_EditZoom, &G_PlayX, &G_PlayY, &G_PlayZoom, &G_PlaySpeed,
-                     &G_PlayRepert, &G_PlayAll, &G_PlayComent, &G_PlayHosoku, &G_Lock, &G_LockNew,
-                     &G_FromInput, &G_FromInputGroup, &G_FromInputWhat, &G_CommonPersonCount, &G_CurrentWhat,
-                     &G_KeepGroup, &G_KeepSort, &G_PhotoIndex, &G_PhotoCount, &G_ShowTitle, &G_ShowHosoku,
+    for (Int16* v : {&G_EditX,
+                     &G_EditY,
+                     &G_EditZoom,
+                     &G_PlayX,
+                     &G_PlayY,
+                     &G_PlayZoom,
+                     &G_PlaySpeed,
+                     &G_PlayRepert,
+                     &G_PlayAll,
+                     &G_PlayComent,
+                     &G_PlayHosoku,
+                     &G_Lock,
+                     &G_LockNew,
+                     &G_FromInput,
+                     &G_FromInputGroup,
+                     &G_FromInputWhat,
+                     &G_CommonPersonCount,
+                     &G_CurrentWhat,
+                     &G_KeepGroup,
+                     &G_KeepSort,
+                     &G_PhotoIndex,
+                     &G_PhotoCount,
+                     &G_ShowTitle,
+                     &G_ShowHosoku,
                      &G_ViewIndex}) {
         *v = 0;
     }

@@ -26,9 +26,15 @@ struct Zel_Recordset::Data {
 
 Zel_Recordset::Zel_Recordset() = default;
 
-int Zel_Recordset::RecordCount() const { return m_data ? m_data->rows.rowCount() : 0; }
+int Zel_Recordset::RecordCount() const
+{
+    return m_data ? m_data->rows.rowCount() : 0;
+}
 
-void Zel_Recordset::MoveFirst() { m_row = RecordCount() > 0 ? 0 : -1; }
+void Zel_Recordset::MoveFirst()
+{
+    m_row = RecordCount() > 0 ? 0 : -1;
+}
 
 void Zel_Recordset::MoveNext()
 {
@@ -37,9 +43,15 @@ void Zel_Recordset::MoveNext()
     }
 }
 
-void Zel_Recordset::MoveLast() { m_row = RecordCount() - 1; }
+void Zel_Recordset::MoveLast()
+{
+    m_row = RecordCount() - 1;
+}
 
-bool Zel_Recordset::HasRow() const { return m_row >= 0 && m_row < RecordCount(); }
+bool Zel_Recordset::HasRow() const
+{
+    return m_row >= 0 && m_row < RecordCount();
+}
 
 bool Zel_Recordset::Field(QStringView name, QVariant& value) const
 {
@@ -65,8 +77,7 @@ bool Zel_Recordset::IsNull(QStringView name) const
 }
 
 namespace {
-template <typename Int>
-bool toInteger(const QVariant& v, Int& out)
+template <typename Int> bool toInteger(const QVariant& v, Int& out)
 {
     double value = 0;
     if (v.typeId() == QMetaType::QString) {
@@ -122,7 +133,10 @@ bool Zel_Recordset::Get(QStringView name, QDate& out) const
 
 Zel_DBAccess::Zel_DBAccess() = default;
 
-Zel_DBAccess::~Zel_DBAccess() { S_FaitalError(); }
+Zel_DBAccess::~Zel_DBAccess()
+{
+    S_FaitalError();
+}
 
 bool Zel_DBAccess::F_MDBOpen(const QString& szMdbName)
 {
@@ -136,7 +150,10 @@ bool Zel_DBAccess::F_MDBOpen(const QString& szMdbName)
     return true;
 }
 
-bool Zel_DBAccess::IsOpen() const { return m_db && m_db->isOpen(); }
+bool Zel_DBAccess::IsOpen() const
+{
+    return m_db && m_db->isOpen();
+}
 
 bool Zel_DBAccess::run(const QString& sql, const QVariantList& binds)
 {
@@ -257,6 +274,12 @@ bool Zel_Transaction::Commit()
     return false;
 }
 
-void S_DBOpen(Zel_DBAccess& db) { db.F_MDBOpen(QString::fromUtf16(kAlbumDatabase)); }
+void S_DBOpen(Zel_DBAccess& db)
+{
+    db.F_MDBOpen(QString::fromUtf16(kAlbumDatabase));
+}
 
-void S_DBClose(Zel_DBAccess& db) { db.F_MDBClose(); }
+void S_DBClose(Zel_DBAccess& db)
+{
+    db.F_MDBClose();
+}

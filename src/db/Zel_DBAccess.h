@@ -54,8 +54,8 @@ public:
 
     bool F_MDBOpen(const QString& szMdbName);
     // rec is replaced only when the select succeeds.
-    bool F_MDBSelect(Zel_Recordset& rec, const QString& szSelect, const QString& szFrom, const QString& szWhere,
-                     const QString& szOrder, const QVariantList& binds = {});
+    bool F_MDBSelect(Zel_Recordset& rec, const QString& szSelect, const QString& szFrom,
+                     const QString& szWhere, const QString& szOrder, const QVariantList& binds = {});
     bool F_MDBInsert(const QString& szFrom, const QString& szFields, const QString& szValues,
                      const QVariantList& binds = {});
     bool F_MDBUpdate(const QString& szFrom, const QString& szSet, const QString& szWhere,

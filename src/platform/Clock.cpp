@@ -4,8 +4,17 @@ namespace {
 std::optional<QDateTime> g_fixed;
 }
 
-QDateTime Zel_Now() { return g_fixed ? *g_fixed : QDateTime::currentDateTime(); }
+QDateTime Zel_Now()
+{
+    return g_fixed ? *g_fixed : QDateTime::currentDateTime();
+}
 
-QDate Zel_Today() { return Zel_Now().date(); }
+QDate Zel_Today()
+{
+    return Zel_Now().date();
+}
 
-void Zel_SetClock(std::optional<QDateTime> fixed) { g_fixed = std::move(fixed); }
+void Zel_SetClock(std::optional<QDateTime> fixed)
+{
+    g_fixed = std::move(fixed);
+}

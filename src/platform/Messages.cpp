@@ -39,7 +39,10 @@ MsgAnswer Zel_ShowMessage(const MsgRequest& request)
     return answer == QMessageBox::Yes ? MsgAnswer::Yes : MsgAnswer::No;
 }
 
-void Zel_SetMessageResponder(MsgResponder responder) { g_responder = std::move(responder); }
+void Zel_SetMessageResponder(MsgResponder responder)
+{
+    g_responder = std::move(responder);
+}
 
 void Zel_MsgError(QWidget* parent, const QString& text)
 {

@@ -102,7 +102,10 @@ QVariant columnValue(sqlite3_stmt* stmt, int column)
 
 } // namespace
 
-void SqliteDb::Closer::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+void SqliteDb::Closer::operator()(sqlite3* db) const
+{
+    sqlite3_close_v2(db);
+}
 
 SqliteDb::SqliteDb() = default;
 SqliteDb::~SqliteDb() = default;

@@ -33,7 +33,8 @@ void FillFixtureAlbum(Zel_DBAccess& db)
         ASSERT_TRUE(db.F_MDBInsert(u"名前DB"_s, personFields, values)) << values.toStdString();
     }
     // A name with an apostrophe only ever travels as a bound value.
-    ASSERT_TRUE(db.F_MDBInsert(u"名前DB"_s, personFields, u"'4',?,'1970','12','31','1','2'"_s, {u"O'Brien"_s}));
+    ASSERT_TRUE(
+        db.F_MDBInsert(u"名前DB"_s, personFields, u"'4',?,'1970','12','31','1','2'"_s, {u"O'Brien"_s}));
 }
 
 QStringList Column(Zel_Recordset rec, const QString& field)

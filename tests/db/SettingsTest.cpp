@@ -39,8 +39,8 @@ TEST_F(Settings, StartUpReadsEveryRowIntoTheMirrors)
     setRow(3, u"ini_x=1"_s);
     ASSERT_TRUE(S_IniLoad(db));
     EXPECT_EQ((std::vector<int>{G_EditX, G_EditY, G_EditZoom}), (std::vector<int>{3, 3, 1}));
-    EXPECT_EQ((std::vector<int>{G_PlayX, G_PlayY, G_PlayZoom, G_PlaySpeed, G_PlayRepert, G_PlayAll, G_PlayComent,
-                                G_PlayHosoku}),
+    EXPECT_EQ((std::vector<int>{G_PlayX, G_PlayY, G_PlayZoom, G_PlaySpeed, G_PlayRepert, G_PlayAll,
+                                G_PlayComent, G_PlayHosoku}),
               (std::vector<int>{4, 3, 0, 5000, 1, 2, 1, 0}));
     EXPECT_EQ(G_Lock, 1);
 }
@@ -102,9 +102,9 @@ TEST_F(Settings, LockPasswordIsAHashComparedExactly)
     const QString stored = Column(rec, u"ini_text"_s).value(0);
     EXPECT_TRUE(stored.startsWith(u"$y$"_s)) << "a salted yescrypt hash, never the password";
     EXPECT_FALSE(stored.contains(u"fern"_s));
-    for (const auto& [typed, right] : {std::pair{u"fern"_s, true}, std::pair{u"Fern"_s, false},
-                                       std::pair{u"fern "_s, false}, std::pair{u" fern"_s, false},
-                                       std::pair{u""_s, false}, std::pair{u"fer"_s, false}}) {
+    for (const auto& [typed, right] :
+         {std::pair{u"fern"_s, true}, std::pair{u"Fern"_s, false}, std::pair{u"fern "_s, false},
+          std::pair{u" fern"_s, false}, std::pair{u""_s, false}, std::pair{u"fer"_s, false}}) {
         EXPECT_EQ(Zel_CheckLockPassword(db, typed), right) << typed.toStdString();
     }
     ASSERT_TRUE(Zel_SetLockPassword(db, u"新しい鍵"_s));

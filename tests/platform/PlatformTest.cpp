@@ -57,8 +57,8 @@ TEST(SqliteDb, OneStatementAtATimeAndNoStrayFiles)
     EXPECT_FALSE(db.exec(u"INSERT INTO t VALUES (1); DROP TABLE t"_s));
     EXPECT_FALSE(db.exec(u"INSERT INTO t VALUES (?)"_s, {}));
     SqliteRows rows;
-    ASSERT_TRUE(db.query(u"SELECT zel_format(7, '0000'), zel_format(NULL, '00'), zel_format(12345, '00')"_s, {},
-                         rows));
+    ASSERT_TRUE(db.query(u"SELECT zel_format(7, '0000'), zel_format(NULL, '00'), zel_format(12345, '00')"_s,
+                         {}, rows));
     EXPECT_EQ(rows.values[0].toString(), u"0007"_s);
     EXPECT_TRUE(rows.values[1].isNull());
     EXPECT_EQ(rows.values[2].toString(), u"12345"_s);
