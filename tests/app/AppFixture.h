@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ScreenDriver.h"
 #include "TestSupport.h"
 
 #include "db/Zel_ConstDef.h"
@@ -57,30 +58,3 @@ protected:
     TestAlbum album;
     MessageRecorder messages;
 };
-
-template <class T = QWidget> T* Find(const QObject* parent, const QString& name)
-{
-    T* found = parent->findChild<T*>(name);
-    EXPECT_NE(found, nullptr) << name.toStdString();
-    return found;
-}
-
-// Drives the modal screen named name, owned by owner, once it is open; closes it afterwards when
-// the driver left it open, so a failing check never leaves the test waiting.
-inline void DriveModal(QWidget* owner, const QString& name, std::function<void(QDialog*)> fn)
-{
-    WhenModalOpens([owner, name, fn] {
-        auto* dialog = owner->findChild<QDialog*>(name);
-        if (!dialog) {
-            ADD_FAILURE() << "not open: " << name.toStdString();
-            if (QWidget* other = QApplication::activeModalWidget()) {
-                other->close();
-            }
-            return;
-        }
-        fn(dialog);
-        if (dialog->isVisible()) {
-            dialog->reject();
-        }
-    });
-}

@@ -47,6 +47,14 @@ protected:
         button(kButtonLock)->click();
     }
 
+    // On the lock screen: chooses an option and confirms it with the right password.
+    static void chooseAndConfirm(QDialog* lock, const QString& option)
+    {
+        Find<QRadioButton>(lock, option)->click();
+        Find<QLineEdit>(lock, u"txtPassword"_s)->setText(u"fern"_s);
+        Find<QPushButton>(lock, u"cmdOK"_s)->click();
+    }
+
     Form_Menu menu;
 };
 
@@ -158,11 +166,7 @@ TEST_F(MenuTest, RightPasswordTurnsTheLockOffAtOnce)
 {
     WriteSettingsRow(3, u"ini_x=1"_s);
     ASSERT_TRUE(start());
-    throughLockScreen([](QDialog* lock) {
-        Find<QRadioButton>(lock, u"Option2"_s)->click();
-        Find<QLineEdit>(lock, u"txtPassword"_s)->setText(u"fern"_s);
-        Find<QPushButton>(lock, u"cmdOK"_s)->click();
-    });
+    throughLockScreen([](QDialog* lock) { chooseAndConfirm(lock, u"Option2"_s); });
     EXPECT_EQ(G_Lock, 0);
     EXPECT_EQ(ReadSettingsRow(3).x, 0);
     expectLocked(false);
@@ -172,11 +176,7 @@ TEST_F(MenuTest, RightPasswordTurnsTheLockOffAtOnce)
 TEST_F(MenuTest, RightPasswordTurnsTheLockOn)
 {
     ASSERT_TRUE(start());
-    throughLockScreen([](QDialog* lock) {
-        Find<QRadioButton>(lock, u"Option1"_s)->click();
-        Find<QLineEdit>(lock, u"txtPassword"_s)->setText(u"fern"_s);
-        Find<QPushButton>(lock, u"cmdOK"_s)->click();
-    });
+    throughLockScreen([](QDialog* lock) { chooseAndConfirm(lock, u"Option1"_s); });
     EXPECT_EQ(G_Lock, 1);
     EXPECT_EQ(ReadSettingsRow(3).x, 1);
     expectLocked(true);

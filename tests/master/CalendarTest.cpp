@@ -1,6 +1,8 @@
 #include "master/Calendar.h"
 #include "platform/Clock.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>

@@ -1,16 +1,16 @@
 #include "master/EraTable.h"
 #include "master/Form_EraRegister.h"
-#include "platform/SqliteDb.h"
 
+#include "ScreenDriver.h"
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -33,50 +33,15 @@ const EraRows kSeeded = {{u"明治"_s, u"1868/01/25"_s},
 
 const QString kUpdateFailed = u"変更できませんでした。"_s;
 
-class EraRegister : public ::testing::Test {
+class EraRegister : public ::testing::Test, protected ScreenDriver {
 protected:
     void open()
     {
         m_screen = std::make_unique<Form_元号登録>(nullptr);
-        m_screen->show();
-        m_screen->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m_screen.get()));
+        ShowActive(m_screen.get());
     }
 
-    template <typename T> T* control(const QString& name) const
-    {
-        T* found = m_screen->findChild<T*>(name);
-        EXPECT_NE(found, nullptr) << name.toStdString();
-        return found;
-    }
-    QListWidget* list() const { return control<QListWidget>(u"L_List"_s); }
-    QLineEdit* box(const QString& name) const { return control<QLineEdit>(name); }
-    QPushButton* button(const QString& name) const { return control<QPushButton>(name); }
-    QWidget* focused() const { return m_screen->focusWidget(); }
-
-    QStringList listed() const
-    {
-        QStringList names;
-        for (int i = 0; i < list()->count(); ++i) {
-            names << list()->item(i)->text();
-        }
-        return names;
-    }
-
-    void click(const QString& buttonName)
-    {
-        QTest::mouseClick(button(buttonName), Qt::LeftButton);
-        QApplication::processEvents();
-    }
-
-    void choose(const QString& name)
-    {
-        const QList<QListWidgetItem*> items = list()->findItems(name, Qt::MatchExactly);
-        ASSERT_EQ(items.size(), 1) << name.toStdString();
-        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
-                          list()->visualItemRect(items.first()).center());
-        QApplication::processEvents();
-    }
+    QWidget* screen() const override { return m_screen.get(); }
 
     void type(const QString& name, const QString& y, const QString& m, const QString& d)
     {
@@ -114,14 +79,6 @@ protected:
         ASSERT_TRUE(F_EraInsert(db, name, start));
     }
 
-    // Makes the database refuse what the screen asks of it.
-    static void sabotage(const QString& sql)
-    {
-        SqliteDb raw;
-        ASSERT_TRUE(raw.open(u"zel.qmd"_s));
-        ASSERT_TRUE(raw.exec(sql)) << raw.lastError().toStdString();
-    }
-
     TestAlbum m_album;
     MessageRecorder m_messages;
     std::unique_ptr<Form_EraRegister> m_screen;
@@ -148,16 +105,8 @@ TEST_F(EraRegister, OpensWithTheErasInStartDateOrderAndItsControlsInTabOrder)
     EXPECT_NE(m_screen->findChild<QLabel*>(u"Image1"_s), nullptr);
 
     // The chain also holds the labels, which never take the focus.
-    QStringList order;
-    QWidget* w = list();
-    do {
-        if (w->focusPolicy() & Qt::TabFocus) {
-            order << w->objectName();
-        }
-        w = w->nextInFocusChain();
-    } while (w != list());
-    EXPECT_EQ(order, QStringList({u"L_List"_s, u"T_Gengou"_s, u"T_YYYY"_s, u"T_MM"_s, u"T_DD"_s, u"S_New"_s,
-                                  u"S_UpDate"_s, u"S_Del"_s, u"S_End"_s}));
+    EXPECT_EQ(TabOrder(list()), QStringList({u"L_List"_s, u"T_Gengou"_s, u"T_YYYY"_s, u"T_MM"_s, u"T_DD"_s,
+                                             u"S_New"_s, u"S_UpDate"_s, u"S_Del"_s, u"S_End"_s}));
 }
 
 TEST_F(EraRegister, NewErasAreStoredWithTheirStartDate)
@@ -320,7 +269,7 @@ TEST_F(EraRegister, AChangeWhoseInsertIsRefusedKeepsTheEra)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         if (c.refuseInserts) {
-            sabotage(
+            m_album.sabotage(
                 u"CREATE TRIGGER refuse BEFORE INSERT ON \"元号DB\" BEGIN SELECT RAISE(ABORT, 'no'); END"_s);
         }
         m_messages.clear();
@@ -385,16 +334,9 @@ TEST_F(EraRegister, EndAsksWhileTheNameBoxHoldsText)
 TEST_F(EraRegister, ClosesModallyWithoutAQuestionWhenTheNameBoxIsEmpty)
 {
     Form_元号登録 screen(nullptr);
-    QTimer::singleShot(5000, &screen, [&] {
-        ADD_FAILURE() << "still open";
-        screen.reject();
+    RunModal(screen, [](QDialog& modal) {
+        QTest::mouseClick(Find<QPushButton>(&modal, u"S_End"_s), Qt::LeftButton);
     });
-    WhenModalOpens([&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        ASSERT_EQ(modal, &screen);
-        QTest::mouseClick(modal->findChild<QPushButton*>(u"S_End"_s), Qt::LeftButton);
-    });
-    screen.exec();
     EXPECT_TRUE(m_messages.shown.empty());
     EXPECT_FALSE(screen.IsDatabaseOpen());
 }

@@ -2,8 +2,8 @@
 
 #include "master/Form_PeopleRegister.h"
 #include "master/PeopleTable.h"
-#include "platform/SqliteDb.h"
 
+#include "ScreenDriver.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -12,8 +12,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -47,62 +45,15 @@ inline const QString kNoBirthDate = u"生年月日を入力しないと年齢算
 inline const QString kDuplicate = u"同一名があるため、登録できません。"_s;
 inline const QString kInUse = u"他で使用されているため、削除できません｡"_s;
 
-class PeopleRegister : public ::testing::Test {
+class PeopleRegister : public ::testing::Test, protected ScreenDriver {
 protected:
     void open()
     {
         m_screen = std::make_unique<Form_登場人物登録>(nullptr);
-        m_screen->show();
-        m_screen->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m_screen.get()));
+        ShowActive(m_screen.get());
     }
 
-    template <typename T> T* control(const QString& name) const
-    {
-        T* found = m_screen->findChild<T*>(name);
-        EXPECT_NE(found, nullptr) << name.toStdString();
-        return found;
-    }
-    QListWidget* list() const { return control<QListWidget>(u"L_List"_s); }
-    QLineEdit* box(const QString& name) const { return control<QLineEdit>(name); }
-    QComboBox* choice(const QString& name) const { return control<QComboBox>(name); }
-    QPushButton* button(const QString& name) const { return control<QPushButton>(name); }
-    QWidget* focused() const { return m_screen->focusWidget(); }
-    QString text(const QString& name) const { return box(name)->text(); }
-    QString chosen(const QString& name) const { return choice(name)->currentText(); }
-
-    static QStringList items(const QComboBox* combo)
-    {
-        QStringList texts;
-        for (int i = 0; i < combo->count(); ++i) {
-            texts << combo->itemText(i);
-        }
-        return texts;
-    }
-
-    QStringList listed() const
-    {
-        QStringList names;
-        for (int i = 0; i < list()->count(); ++i) {
-            names << list()->item(i)->text();
-        }
-        return names;
-    }
-
-    void click(const QString& buttonName)
-    {
-        QTest::mouseClick(button(buttonName), Qt::LeftButton);
-        QApplication::processEvents();
-    }
-
-    void choose(const QString& name)
-    {
-        const QList<QListWidgetItem*> found = list()->findItems(name, Qt::MatchExactly);
-        ASSERT_EQ(found.size(), 1) << name.toStdString();
-        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
-                          list()->visualItemRect(found.first()).center());
-        QApplication::processEvents();
-    }
+    QWidget* screen() const override { return m_screen.get(); }
 
     // The user moves the focus from one control to another.
     void leave(QWidget* from, QWidget* to)
@@ -190,13 +141,6 @@ protected:
         Zel_DBAccess db;
         S_DBOpen(db);
         ASSERT_TRUE(db.F_MDBUpdate(u"管理DB"_s, u"ka_nameid=?"_s, QString(), {persons}));
-    }
-
-    static void sabotage(const QString& sql)
-    {
-        SqliteDb raw;
-        ASSERT_TRUE(raw.open(u"zel.qmd"_s));
-        ASSERT_TRUE(raw.exec(sql)) << raw.lastError().toStdString();
     }
 
     TestAlbum m_album;

@@ -1,5 +1,9 @@
 #include "PeopleRegisterFixture.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QTest>
+
 using namespace Qt::StringLiterals;
 using namespace people_test;
 
@@ -35,15 +39,7 @@ TEST_F(PeopleRegisterWithPersons, OpensWithItsControlsInTabOrder)
     EXPECT_FALSE(control<QLabel>(u"削除MSG"_s)->isVisible());
     EXPECT_NE(m_screen->findChild<QLabel*>(u"Image1"_s), nullptr);
 
-    QStringList order;
-    QWidget* w = list();
-    do {
-        if (w->focusPolicy() & Qt::TabFocus) {
-            order << w->objectName();
-        }
-        w = w->nextInFocusChain();
-    } while (w != list());
-    EXPECT_EQ(order,
+    EXPECT_EQ(TabOrder(list()),
               QStringList({u"L_List"_s, u"C_Cyois"_s, u"C_Sort"_s, u"T_Name"_s, u"C_Gengou"_s, u"T_Wa_YY"_s,
                            u"T_YYYY"_s, u"T_Age"_s, u"T_MM"_s, u"T_DD"_s, u"C_Sex"_s, u"C_Group"_s,
                            u"S_Group_Add"_s, u"S_New"_s, u"S_UpDate"_s, u"S_Del"_s, u"S_End"_s}));
@@ -429,16 +425,9 @@ TEST_F(PeopleRegister, ClosesModallyWithoutAQuestionAndTheCloseBoxClosesTheDatab
 {
     {
         Form_登場人物登録 screen(nullptr);
-        QTimer::singleShot(5000, &screen, [&] {
-            ADD_FAILURE() << "still open";
-            screen.reject();
+        RunModal(screen, [](QDialog& modal) {
+            QTest::mouseClick(Find<QPushButton>(&modal, u"S_End"_s), Qt::LeftButton);
         });
-        WhenModalOpens([&] {
-            QWidget* modal = QApplication::activeModalWidget();
-            ASSERT_EQ(modal, &screen);
-            QTest::mouseClick(modal->findChild<QPushButton*>(u"S_End"_s), Qt::LeftButton);
-        });
-        screen.exec();
         EXPECT_TRUE(m_messages.shown.empty());
         EXPECT_FALSE(screen.IsDatabaseOpen());
     }
@@ -470,8 +459,9 @@ TEST_F(PeopleRegister, NamesWithAnApostropheAreStoredIntact)
 TEST_F(PeopleRegisterWithPersons, RefusedWritesAreReported)
 {
     for (const char* op : {"INSERT", "UPDATE", "DELETE"}) {
-        sabotage(u"CREATE TRIGGER refuse_"_s + QLatin1StringView(op) + u" BEFORE "_s + QLatin1StringView(op) +
-                 u" ON \"名前DB\" BEGIN SELECT RAISE(ABORT, 'refused'); END"_s);
+        m_album.sabotage(u"CREATE TRIGGER refuse_"_s + QLatin1StringView(op) + u" BEFORE "_s +
+                         QLatin1StringView(op) +
+                         u" ON \"名前DB\" BEGIN SELECT RAISE(ABORT, 'refused'); END"_s);
     }
     open();
     add(u"か"_s, u"2000"_s);
@@ -489,7 +479,7 @@ TEST_F(PeopleRegisterWithPersons, RefusedWritesAreReported)
 TEST_F(PeopleRegisterWithPersons, NothingIsDeletedWhenThePhotosCannotBeRead)
 {
     open();
-    sabotage(u"DROP TABLE \"管理DB\""_s);
+    m_album.sabotage(u"DROP TABLE \"管理DB\""_s);
     choose(u"い"_s);
     click(u"S_Del"_s);
     EXPECT_EQ(m_messages.texts(), QStringList{u"削除できませんでした。"_s});

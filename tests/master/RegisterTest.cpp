@@ -1,16 +1,15 @@
 #include "master/Form_GroupRegister.h"
 #include "master/Form_WhatRegister.h"
-#include "platform/SqliteDb.h"
 
+#include "ScreenDriver.h"
 #include "TestSupport.h"
 
-#include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -80,7 +79,7 @@ void PrintTo(const RegisterCase& c, std::ostream* os)
     *os << c.label;
 }
 
-class RegisterScreen : public ::testing::TestWithParam<RegisterCase> {
+class RegisterScreen : public ::testing::TestWithParam<RegisterCase>, protected ScreenDriver {
 protected:
     const RegisterConfig& config() const { return GetParam().config(); }
 
@@ -88,44 +87,11 @@ protected:
     void open()
     {
         m_screen.reset(GetParam().open());
-        m_screen->show();
-        m_screen->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m_screen.get()));
+        ShowActive(m_screen.get());
     }
 
-    template <typename T> T* control(const QString& name) const
-    {
-        T* found = m_screen->findChild<T*>(name);
-        EXPECT_NE(found, nullptr) << name.toStdString();
-        return found;
-    }
-    QListWidget* list() const { return control<QListWidget>(u"L_List"_s); }
+    QWidget* screen() const override { return m_screen.get(); }
     QLineEdit* nameBox() const { return control<QLineEdit>(config().nameBox); }
-    QPushButton* button(const QString& name) const { return control<QPushButton>(name); }
-
-    QStringList listed() const
-    {
-        QStringList names;
-        for (int i = 0; i < list()->count(); ++i) {
-            names << list()->item(i)->text();
-        }
-        return names;
-    }
-
-    void click(const QString& buttonName)
-    {
-        QTest::mouseClick(button(buttonName), Qt::LeftButton);
-        QApplication::processEvents();
-    }
-
-    void choose(const QString& name)
-    {
-        const QList<QListWidgetItem*> items = list()->findItems(name, Qt::MatchExactly);
-        ASSERT_EQ(items.size(), 1) << name.toStdString();
-        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
-                          list()->visualItemRect(items.first()).center());
-        QApplication::processEvents();
-    }
 
     void type(const QString& text) { nameBox()->setText(text); }
 
@@ -165,16 +131,6 @@ protected:
             ASSERT_TRUE(db.F_MDBInsert(c.table, c.idField + u","_s + c.nameField, u"?,?"_s, {id, name}));
         }
     }
-
-    // Runs raw SQL beside the program, to make the database refuse what the screen asks of it.
-    void sabotage(const QString& sql)
-    {
-        SqliteDb raw;
-        ASSERT_TRUE(raw.open(u"zel.qmd"_s));
-        ASSERT_TRUE(raw.exec(sql)) << raw.lastError().toStdString();
-    }
-
-    QWidget* focused() const { return m_screen->focusWidget(); }
 
     TestAlbum m_album;
     MessageRecorder m_messages;
@@ -384,16 +340,9 @@ TEST_P(RegisterScreen, EndAsksWhileTheNameBoxHoldsText)
 TEST_P(RegisterScreen, ClosesModallyWithoutAQuestionWhenTheNameBoxIsEmpty)
 {
     std::unique_ptr<NameRegister> screen(GetParam().open());
-    QTimer::singleShot(5000, screen.get(), [&] {
-        ADD_FAILURE() << "still open";
-        screen->reject();
+    RunModal(*screen, [](QDialog& modal) {
+        QTest::mouseClick(Find<QPushButton>(&modal, u"S_End"_s), Qt::LeftButton);
     });
-    WhenModalOpens([&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        ASSERT_EQ(modal, screen.get());
-        QTest::mouseClick(modal->findChild<QPushButton*>(u"S_End"_s), Qt::LeftButton);
-    });
-    screen->exec();
     EXPECT_TRUE(m_messages.shown.empty());
     EXPECT_FALSE(screen->IsDatabaseOpen());
 }
@@ -434,8 +383,9 @@ TEST_P(RegisterScreen, RefusedWritesAreReported)
     const RegisterConfig& c = config();
     storeDirectly({{1, u"旅行"_s}});
     for (const char* op : {"INSERT", "UPDATE", "DELETE"}) {
-        sabotage(u"CREATE TRIGGER refuse_"_s + QLatin1StringView(op) + u" BEFORE "_s + QLatin1StringView(op) +
-                 u" ON \""_s + c.table + u"\" BEGIN SELECT RAISE(ABORT, 'refused'); END"_s);
+        m_album.sabotage(u"CREATE TRIGGER refuse_"_s + QLatin1StringView(op) + u" BEFORE "_s +
+                         QLatin1StringView(op) + u" ON \""_s + c.table +
+                         u"\" BEGIN SELECT RAISE(ABORT, 'refused'); END"_s);
     }
     open();
 
@@ -464,7 +414,7 @@ TEST_P(RegisterScreen, NothingIsDeletedWhenTheUseCheckCannotBeRead)
 {
     storeDirectly({{1, u"祭り"_s}});
     open();
-    sabotage(u"DROP TABLE \""_s + config().useFrom + u"\""_s);
+    m_album.sabotage(u"DROP TABLE \""_s + config().useFrom + u"\""_s);
     choose(u"祭り"_s);
     click(u"S_Del"_s);
     EXPECT_EQ(m_messages.texts(), QStringList{u"削除できませんでした。"_s});

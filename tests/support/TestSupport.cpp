@@ -3,10 +3,15 @@
 #include "AlbumMaker.h"
 #include "db/Zel_ConstDef.h"
 #include "platform/Clock.h"
+#include "platform/SqliteDb.h"
 
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <ostream>
+
+using namespace Qt::StringLiterals;
 
 const QDateTime kTestNow(QDate(2026, 12, 12), QTime(10, 0));
 
@@ -26,6 +31,13 @@ TestAlbum::~TestAlbum()
     Zel_SetClock(std::nullopt);
 }
 
+void TestAlbum::sabotage(const QString& sql) const
+{
+    SqliteDb raw;
+    ASSERT_TRUE(raw.open(file(u"zel.qmd"_s)));
+    ASSERT_TRUE(raw.exec(sql)) << raw.lastError().toStdString();
+}
+
 MessageRecorder::MessageRecorder()
 {
     Zel_SetMessageResponder([this](const MsgRequest& request) {
@@ -42,7 +54,10 @@ MessageRecorder::MessageRecorder()
     });
 }
 
-MessageRecorder::~MessageRecorder() { Zel_SetMessageResponder({}); }
+MessageRecorder::~MessageRecorder()
+{
+    Zel_SetMessageResponder({});
+}
 
 QStringList MessageRecorder::texts() const
 {
@@ -53,4 +68,40 @@ QStringList MessageRecorder::texts() const
     return result;
 }
 
-void WhenModalOpens(std::function<void()> fn) { QTimer::singleShot(0, std::move(fn)); }
+void WhenModalOpens(std::function<void()> fn)
+{
+    QTimer::singleShot(0, std::move(fn));
+}
+
+// Quoted, with the characters that would hide in a terminal escaped; everything else as UTF-8.
+void PrintTo(const QString& text, std::ostream* os)
+{
+    QString shown;
+    shown.reserve(text.size() + 2);
+    shown += u'"';
+    for (const QChar c : text) {
+        const char16_t code = c.unicode();
+        if (code == u'"' || code == u'\\') {
+            shown += u'\\';
+            shown += c;
+        } else if (code == u'\n') {
+            shown += u"\\n"_s; // gtest splits its diffs at these
+        } else if (code < 0x20 || code == 0x7f) {
+            shown += u"\\x%1"_s.arg(int(code), 2, 16, QChar(u'0'));
+        } else {
+            shown += c;
+        }
+    }
+    shown += u'"';
+    *os << shown.toStdString();
+}
+
+void PrintTo(const QStringList& texts, std::ostream* os)
+{
+    *os << '{';
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        *os << (i == 0 ? " " : ", ");
+        PrintTo(texts[i], os);
+    }
+    *os << (texts.isEmpty() ? "}" : " }");
+}

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <deque>
+#include <iosfwd>
 
 // A fresh album made by the new-album code in a temporary folder, which becomes the current
 // folder while the object lives. Shared state is reset and the clock pinned to kTestNow.
@@ -17,6 +18,8 @@ public:
     ~TestAlbum();
     QString path() const { return m_dir.path(); }
     QString file(const QString& relative) const { return QDir(m_dir.path()).filePath(relative); }
+    // Runs raw SQL on the album's database beside the program, to make it refuse what a screen asks.
+    void sabotage(const QString& sql) const;
 
 private:
     QTemporaryDir m_dir;
@@ -45,3 +48,8 @@ public:
 
 // Runs fn once the event loop is next idle: drives a modal screen that the code under test opens.
 void WhenModalOpens(std::function<void()> fn);
+
+// Failure output shows QStrings as quoted UTF-8 text instead of a list of QChars. Declared beside
+// QString (the global namespace) so that every test that compares them finds it.
+void PrintTo(const QString& text, std::ostream* os);
+void PrintTo(const QStringList& texts, std::ostream* os);
