@@ -81,6 +81,22 @@ void BM_Pickup(benchmark::State& state)
 }
 BENCHMARK(BM_Pickup)->Unit(benchmark::kMillisecond);
 
+// The worst case: a condition every photo meets, so every row is converted, ordered and read.
+void BM_PickupEveryRow(benchmark::State& state)
+{
+    Zel_DBAccess db;
+    db.F_MDBOpen(g_database);
+    int found = 0;
+    for (auto _ : state) {
+        Zel_Recordset rec;
+        db.F_MDBSelect(rec, u"*"_s, u"管理DB"_s, u"Format(Ka_yy,'0000') >=1900"_s,
+                       u"Ka_yy,Ka_mm,Ka_dd,ka_baid,ka_syaid,ka_keisiki"_s);
+        found = rec.RecordCount();
+    }
+    state.counters["rows"] = found;
+}
+BENCHMARK(BM_PickupEveryRow)->Unit(benchmark::kMillisecond);
+
 // Prints the usual table and then the pickup's time as a multiple of the plain read.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -90,6 +106,8 @@ public:
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration) {
                 times[run.benchmark_name()] = run.GetAdjustedRealTime();
+            } else if (run.aggregate_name == "median") {
+                times[run.run_name.function_name] = run.GetAdjustedRealTime();
             }
         }
     }
@@ -107,9 +125,11 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double plain = reporter.times["BM_PlainSelectAll"];
-    const double pickup = reporter.times["BM_Pickup"];
     if (plain > 0) {
-        std::cout << "pickup / plain SELECT * = " << pickup / plain << " (goal: at most 2)" << std::endl;
+        for (const char* name : {"BM_Pickup", "BM_PickupEveryRow"}) {
+            std::cout << name << " / plain SELECT * = " << reporter.times[name] / plain
+                      << " (goal: at most 2)" << std::endl;
+        }
     }
     benchmark::Shutdown();
     return 0;
