@@ -77,7 +77,8 @@ enum class Kind { Number, Text, Date, Bool, Null };
 struct Expr {
     QString sql;
     Kind kind;
-    qsizetype bindIndex = -1; // a single bound value, which a date comparison may need to convert
+    qsizetype bindIndex = -1; // a single bound value, which a comparison may need to convert
+    bool digitText = false;   // made by Format or &: compares with a bare number as a number
 };
 
 QString quoted(const QString& name)
@@ -100,6 +101,15 @@ std::optional<QString> isoDate(const QVariant& value)
     return d.isValid() && d.year() >= 100 ? std::optional(d.toString(Qt::ISODate)) : std::nullopt;
 }
 
+// Integer fields hold 16-bit values, which is what every reader expects of them.
+std::optional<QVariant> inInt16Range(double value)
+{
+    if (value < -32768.0 || value > 32767.0) {
+        return std::nullopt;
+    }
+    return QVariant(static_cast<qlonglong>(value));
+}
+
 // The value a field of the given kind receives, as the album has always converted them:
 // quoted digits become numbers, a quoted empty text leaves an integer field empty, "y/m/d" is a date.
 std::optional<QVariant> convertForField(FieldKind kind, const QVariant& value)
@@ -118,15 +128,12 @@ std::optional<QVariant> convertForField(FieldKind kind, const QVariant& value)
             if (!F_IsNumeric(t)) {
                 return std::nullopt;
             }
-            return QVariant(static_cast<qlonglong>(std::nearbyint(t.toDouble())));
+            return inInt16Range(std::nearbyint(t.toDouble()));
         }
         if (value.typeId() == QMetaType::QDate) {
             return std::nullopt;
         }
-        if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
-            return QVariant(static_cast<qlonglong>(std::nearbyint(value.toDouble())));
-        }
-        return QVariant(value.toLongLong());
+        return inInt16Range(std::nearbyint(value.toDouble()));
     case FieldKind::Text: {
         const QString t =
             value.typeId() == QMetaType::QDate ? value.toDate().toString(u"yyyy/MM/dd"_s) : value.toString();
@@ -362,10 +369,30 @@ private:
             return true;
         }
         if (left.kind == Kind::Text && right.kind == Kind::Number) {
-            left.sql = u"CAST("_s + left.sql + u" AS NUMERIC)"_s;
-        } else if (left.kind == Kind::Number && right.kind == Kind::Text) {
-            right.sql = u"CAST("_s + right.sql + u" AS NUMERIC)"_s;
+            return numberAgainstText(left);
         }
+        if (left.kind == Kind::Number && right.kind == Kind::Text) {
+            return numberAgainstText(right);
+        }
+        return true;
+    }
+
+    // A text compared with a number: a digit text made by Format or & compares as a number; a quoted
+    // or bound value must read as a number and then is one; any other text is a type mismatch.
+    bool numberAgainstText(Expr& text)
+    {
+        if (text.digitText) {
+            text.sql = u"CAST("_s + text.sql + u" AS NUMERIC)"_s;
+            return true;
+        }
+        if (text.bindIndex < 0) {
+            return false;
+        }
+        const QString value = m_binds[text.bindIndex].toString();
+        if (!F_IsNumeric(value)) {
+            return false;
+        }
+        m_binds[text.bindIndex] = value.trimmed().toDouble();
         return true;
     }
 
@@ -378,14 +405,18 @@ private:
             if (!right || left->kind == Kind::Bool || right->kind == Kind::Bool) {
                 return std::nullopt;
             }
-            left = Expr{u"("_s + asText(*left) + u" || "_s + asText(*right) + u")"_s, Kind::Text};
+            Expr joined{u"("_s + asText(*left) + u" || "_s + asText(*right) + u")"_s, Kind::Text};
+            joined.digitText = true;
+            left = joined;
         }
         return left;
     }
 
+    // & joins texts; an empty field joins as an empty text.
     static QString asText(const Expr& e)
     {
-        return e.kind == Kind::Number ? u"CAST("_s + e.sql + u" AS TEXT)"_s : e.sql;
+        const QString text = e.kind == Kind::Number ? u"CAST("_s + e.sql + u" AS TEXT)"_s : e.sql;
+        return u"ifnull("_s + text + u", '')"_s;
     }
 
     Expr bind(const QVariant& value, Kind kind)
@@ -479,7 +510,9 @@ private:
         if (!takeOp(u")")) {
             return std::nullopt;
         }
-        return Expr{u"zel_format("_s + quoted(f->name) + u", '"_s + pattern.text + u"')"_s, Kind::Text};
+        Expr formatted{u"zel_format("_s + quoted(f->name) + u", '"_s + pattern.text + u"')"_s, Kind::Text};
+        formatted.digitText = true;
+        return formatted;
     }
 
     const TableDef& m_table;

@@ -7,6 +7,7 @@
 #include "platform/Twips.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -50,7 +51,7 @@ void Form_EraRegister::buildControls()
     setFixedSize(Zel_Twips(5400), Zel_Twips(3840));
     Zel_SetBackground(this, QString::fromUtf16(kFormBackground));
 
-    m_list = new QListWidget(this);
+    m_list = new ChoiceList(this);
     m_list->setObjectName(u"L_List"_s);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     Zel_Place(m_list, 240, 240, 1680, 3360);
@@ -95,6 +96,9 @@ void Form_EraRegister::buildControls()
     m_new = makeButton(u"S_New"_s, kNew, 2160, 1920);
     m_update = makeButton(u"S_UpDate"_s, u"変更"_s, 3720, 1920);
     m_del = makeButton(u"S_Del"_s, u"削除"_s, 2160, 2520);
+    // Nothing is chosen until the list has been read and an entry clicked.
+    m_update->setEnabled(false);
+    m_del->setEnabled(false);
     m_end = makeButton(u"S_End"_s, u"終了"_s, 3720, 3105);
 
     for (QLineEdit* box : {m_gengou, m_yyyy, m_mm, m_dd}) {
@@ -307,4 +311,14 @@ void Form_EraRegister::done(int result)
     m_eras.clear();
     S_DBClose(m_db);
     QDialog::done(result);
+}
+
+void Form_EraRegister::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        S_End_Click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }

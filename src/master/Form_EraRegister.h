@@ -23,6 +23,8 @@ public:
     void done(int result) override;
 
 protected:
+    // Esc leaves the screen as 終了 does, asking first while a name is typed.
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private Q_SLOTS:

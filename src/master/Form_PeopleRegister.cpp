@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -424,4 +425,14 @@ void Form_PeopleRegister::done(int result)
     m_personIds.clear();
     S_DBClose(m_db);
     QDialog::done(result);
+}
+
+void Form_PeopleRegister::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        S_End_Click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }

@@ -49,7 +49,7 @@ void Form_PeopleRegister::buildControls()
     m_cyois = makeChoice(this, u"C_Cyois"_s, 240, 180, 1500);
     makeLabel(this, u"並び順"_s, 1830, 180, 600);
     m_sort = makeChoice(this, u"C_Sort"_s, 2400, 180, 1440);
-    m_list = new QListWidget(this);
+    m_list = new ChoiceList(this);
     m_list->setObjectName(u"L_List"_s);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     Zel_Place(m_list, 240, 660, 3600, 4500);
@@ -99,6 +99,9 @@ void Form_PeopleRegister::buildControls()
     m_new = makeButton(u"S_New"_s, u"新規登録"_s, labels, 3900);
     m_update = makeButton(u"S_UpDate"_s, u"変更"_s, 5760, 3900);
     m_del = makeButton(u"S_Del"_s, u"削除"_s, labels, 4560);
+    // Nothing is chosen until the list has been read and an entry clicked.
+    m_update->setEnabled(false);
+    m_del->setEnabled(false);
     m_end = makeButton(u"S_End"_s, u"終了"_s, 5760, 4560);
 
     m_delMsg = new QLabel(u"ここでは削除できません"_s, this);

@@ -5,6 +5,7 @@
 #include "platform/Twips.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -43,7 +44,7 @@ void NameRegister::buildControls()
     setFixedSize(Zel_Twips(5040), Zel_Twips(3840));
     Zel_SetBackground(this, QString::fromUtf16(kFormBackground));
 
-    m_list = new QListWidget(this);
+    m_list = new ChoiceList(this);
     m_list->setObjectName(u"L_List"_s);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     Zel_Place(m_list, 240, 240, 2280, 3360);
@@ -69,6 +70,9 @@ void NameRegister::buildControls()
     m_new = makeButton(u"S_New"_s, kNew, 840);
     m_update = makeButton(u"S_UpDate"_s, u"変更"_s, 1440);
     m_del = makeButton(u"S_Del"_s, u"削除"_s, 2040);
+    // Nothing is chosen until the list has been read and an entry clicked.
+    m_update->setEnabled(false);
+    m_del->setEnabled(false);
     m_end = makeButton(u"S_End"_s, u"終了"_s, 3105);
 
     m_delMsg = new QLabel(u"ここでは削除できません"_s, this);
@@ -233,4 +237,14 @@ void NameRegister::done(int result)
     m_rows = {};
     S_DBClose(m_db);
     QDialog::done(result);
+}
+
+void NameRegister::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        S_End_Click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
 #include <QString>
@@ -32,7 +33,20 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Enter on a focused button presses that button, as Space does, and never another one.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QPixmap m_face;
+};
+
+// A list box whose choice, once made, stays: a click never leaves it without a chosen entry.
+class ChoiceList : public QListWidget {
+    Q_OBJECT
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event = nullptr) const override;
 };

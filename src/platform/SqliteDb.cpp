@@ -19,8 +19,11 @@ void formatFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
     }
     const sqlite3_int64 value = sqlite3_value_int64(argv[0]);
     const int width = std::min(sqlite3_value_bytes(argv[1]), 30);
+    // The sign goes in front of the padded digits: -5 with '00' is "-05".
     char buffer[64];
-    sqlite3_snprintf(sizeof buffer, buffer, "%0*lld", width, value);
+    sqlite3_snprintf(sizeof buffer, buffer, "%s%0*llu", value < 0 ? "-" : "", width,
+                     value < 0 ? 0ULL - static_cast<sqlite3_uint64>(value)
+                               : static_cast<sqlite3_uint64>(value));
     sqlite3_result_text(context, buffer, -1, SQLITE_TRANSIENT);
 }
 

@@ -167,6 +167,18 @@ TEST_F(LockTest, EnterActsAsOkAndEscapeAsCancel)
     }
 }
 
+TEST_F(LockTest, EnterOnTheFocusedCancelButtonCancels)
+{
+    auto form = open(1);
+    option(*form, 2)->click();
+    QTest::keyClicks(password(*form), u"fern"_s);
+    QPushButton* cancel = Find<QPushButton>(form.get(), u"cmdCancel"_s);
+    cancel->setFocus();
+    QTest::keyClick(cancel, Qt::Key_Return);
+    EXPECT_FALSE(form->LockOK);
+    EXPECT_FALSE(form->isVisible());
+}
+
 TEST_F(LockTest, CloseBoxIsCancel)
 {
     auto form = open(1);

@@ -245,6 +245,13 @@ const SelectCase kSelects[] = {
      u"na_id",
      {u"4"_s, u"1"_s, u"3"_s, u"2"_s}},
     {u"groups by name", u"*", u"グループDB", u"", u"gu_name", u"gu_id", {u"2"_s, u"1"_s}},
+    {u"quoted digits against an integer field",
+     u"*",
+     u"管理DB",
+     u"ka_baid = '12'",
+     kPhotoOrder,
+     u"ka_syaid",
+     {u"2"_s, u"5"_s, u"6"_s}},
 };
 
 class Dialect : public ::testing::Test {
@@ -300,6 +307,12 @@ TEST_F(Dialect, TextOutsideTheDialectIsRefused)
         {u"DISTINCT Ka_yy", u"管理DB", u"", u""},
         {u"*", u"管理DB", u"", u"Ka_yy DESC"},
         {u"*", u"管理DB", u"", u"1"},
+        // A text that is no number never compares with one: the engine calls that a type mismatch.
+        {u"*", u"名前DB", u"na_name = 0", u""},
+        {u"*", u"グループDB", u"gu_id = '1x'", u""},
+        {u"*", u"管理DB", u"ka_baid = 'abc'", u""},
+        {u"*", u"管理DB", u"ka_baid = ''", u""},
+        {u"*", u"管理DB", u"ka_ok = 1", u""},
     };
     for (const auto& r : refused) {
         Zel_Recordset rec;
@@ -311,6 +324,10 @@ TEST_F(Dialect, TextOutsideTheDialectIsRefused)
     EXPECT_FALSE(db.F_MDBInsert(u"場所DB"_s, u"ba_id,ba_id"_s, u"20,21"_s));
     EXPECT_FALSE(db.F_MDBInsert(u"場所DB"_s, u"ba_id,ba_name"_s, u"'abc','名'"_s));
     EXPECT_FALSE(db.F_MDBInsert(u"元号DB"_s, u"ge_name,ge_ymd"_s, u"'偽','1989/2/30'"_s));
+    EXPECT_FALSE(db.F_MDBInsert(u"場所DB"_s, u"ba_id,ba_name"_s, u"40000,'広すぎ'"_s))
+        << "integers are 16-bit";
+    EXPECT_FALSE(db.F_MDBInsert(u"場所DB"_s, u"ba_id,ba_name"_s, u"'-32769','狭すぎ'"_s));
+    EXPECT_FALSE(db.F_MDBDelete(u"場所DB"_s, u"ba_id=?"_s, {u"x"_s}));
     EXPECT_FALSE(db.F_MDBUpdate(u"場所DB"_s, u"ba_name=upper(ba_name)"_s, u""_s));
     EXPECT_FALSE(db.F_MDBDelete(u"場所DB"_s, u"ba_id=3 OR 1=1; DROP TABLE 場所DB"_s));
     Zel_Recordset rec;
@@ -469,6 +486,18 @@ TEST_F(Dialect, UpdateAndDeleteTouchExactlyTheirRows)
     ASSERT_TRUE(db.F_MDBDelete(u"管理DB"_s, {}));
     ASSERT_TRUE(db.F_MDBSelect(rec, u"*"_s, u"管理DB"_s, {}, {}));
     EXPECT_EQ(rec.RecordCount(), 0) << "an empty condition empties the table";
+}
+
+TEST_F(Dialect, FormatPadsBehindTheSignAndAnEmptyFieldJoinsAsNothing)
+{
+    ASSERT_TRUE(db.F_MDBUpdate(u"初期値DB"_s, u"ini_x= -5"_s, u"ini_no= 3"_s));
+    Zel_Recordset rec;
+    ASSERT_TRUE(db.F_MDBSelect(rec, u"ini_no"_s, u"初期値DB"_s, u"Format(ini_x,'00') = '-05'"_s, {}));
+    EXPECT_EQ(Column(rec, u"ini_no"_s), QStringList{u"3"_s});
+    // Row 3 has no ini_y: "-05" & "" is "-05".
+    ASSERT_TRUE(db.F_MDBSelect(rec, u"ini_no"_s, u"初期値DB"_s,
+                               u"Format(ini_x,'00') & Format(ini_y,'00') =-5"_s, {}));
+    EXPECT_EQ(Column(rec, u"ini_no"_s), QStringList{u"3"_s});
 }
 
 TEST_F(Dialect, TypedValuesTravelBoundAndKeepApostrophes)

@@ -208,6 +208,25 @@ TEST_F(EraRegister, FullDateBoxesMoveTheFocusOnAndBoxesSelectAllOnFocus)
     EXPECT_EQ(box(u"T_YYYY"_s)->selectedText(), u"1989"_s);
 }
 
+// Typing a whole date leaves the focus on 新規登録, so Enter registers the era; Esc asks like 終了.
+TEST_F(EraRegister, EnterAfterAFullDateRegistersAndEscAsksBeforeLeaving)
+{
+    open();
+    box(u"T_Gengou"_s)->setText(u"試験"_s);
+    box(u"T_YYYY"_s)->setText(u"2020"_s);
+    box(u"T_MM"_s)->setText(u"01"_s);
+    box(u"T_DD"_s)->setText(u"02"_s);
+    ASSERT_EQ(focused(), button(u"S_New"_s));
+    QTest::keyClick(focused(), Qt::Key_Return);
+    EXPECT_TRUE(listed().contains(u"試験"_s));
+
+    box(u"T_Gengou"_s)->setText(u"書きかけ"_s);
+    m_messages.answers = {MsgAnswer::No};
+    QTest::keyClick(box(u"T_Gengou"_s), Qt::Key_Escape);
+    EXPECT_EQ(m_messages.texts(), QStringList{u"元号名が登録されてません。　終了しますか。"_s});
+    EXPECT_TRUE(m_screen->isVisible());
+}
+
 TEST_F(EraRegister, ChangeReplacesTheChosenEra)
 {
     open();

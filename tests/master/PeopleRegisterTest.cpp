@@ -419,6 +419,15 @@ TEST_F(PeopleRegisterWithPersons, EndAsksWhileTheNameBoxHoldsText)
     click(u"S_End"_s); // Yes
     EXPECT_FALSE(m_screen->isVisible());
     EXPECT_FALSE(m_screen->IsDatabaseOpen());
+
+    // Esc leaves the same way, question included.
+    open();
+    choose(u"い"_s);
+    m_messages.clear();
+    m_messages.answers = {MsgAnswer::No};
+    QTest::keyClick(box(u"T_Name"_s), Qt::Key_Escape);
+    EXPECT_EQ(m_messages.texts(), QStringList{u"だれ？が登録されてません。　終了しますか。"_s});
+    EXPECT_TRUE(m_screen->isVisible());
 }
 
 TEST_F(PeopleRegister, ClosesModallyWithoutAQuestionAndTheCloseBoxClosesTheDatabase)

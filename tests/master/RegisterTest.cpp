@@ -422,6 +422,49 @@ TEST_P(RegisterScreen, NothingIsDeletedWhenTheUseCheckCannotBeRead)
     EXPECT_EQ(listed(), QStringList{u"祭り"_s});
 }
 
+// Keys as on any list-box screen: Enter presses the focused button, Esc leaves like 終了.
+TEST_P(RegisterScreen, EnterPressesTheFocusedButtonAndEscAsksLikeEnd)
+{
+    open();
+    type(u"運動会"_s);
+    QTest::keyClick(nameBox(), Qt::Key_Return);
+    EXPECT_EQ(stored(), Stored()) << "Enter in the name box presses no button";
+    button(u"S_New"_s)->setFocus();
+    QTest::keyClick(button(u"S_New"_s), Qt::Key_Return);
+    EXPECT_EQ(stored(), Stored({{1, u"運動会"_s}}));
+
+    type(u"書きかけ"_s);
+    m_messages.answers = {MsgAnswer::No};
+    QTest::keyClick(nameBox(), Qt::Key_Escape);
+    EXPECT_EQ(m_messages.texts(), QStringList{config().endQuestion});
+    EXPECT_TRUE(m_screen->isVisible());
+    m_messages.answers = {MsgAnswer::Yes};
+    QTest::keyClick(nameBox(), Qt::Key_Escape);
+    EXPECT_FALSE(m_screen->isVisible());
+    EXPECT_FALSE(m_screen->IsDatabaseOpen());
+}
+
+TEST_P(RegisterScreen, AChosenEntryStaysChosenAndNothingIsChosenBeforeTheListIsRead)
+{
+    storeDirectly({{1, u"家族"_s}});
+    open();
+    EXPECT_FALSE(button(u"S_UpDate"_s)->isEnabled());
+    choose(u"家族"_s);
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      list()->visualItemRect(list()->item(0)).center());
+    EXPECT_EQ(list()->selectedItems().size(), 1)
+        << "a Ctrl+click must not leave the buttons without an entry";
+    type(u"親族"_s);
+    click(u"S_UpDate"_s);
+    EXPECT_EQ(stored(), Stored({{1, u"親族"_s}}));
+    m_screen.reset();
+
+    m_album.sabotage(u"DROP TABLE \""_s + config().table + u"\""_s);
+    open();
+    EXPECT_FALSE(button(u"S_UpDate"_s)->isEnabled());
+    EXPECT_FALSE(button(u"S_Del"_s)->isEnabled());
+}
+
 std::string caseName(const ::testing::TestParamInfo<RegisterCase>& param)
 {
     return param.param.label;
