@@ -12,6 +12,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 
@@ -293,6 +294,19 @@ TEST_F(MenuTest, VersionScreenShowsNameVersionAndCloses)
     });
     button(kButtonVersion)->click();
     EXPECT_TRUE(checked);
+}
+
+TEST_F(MenuTest, EnterPressesTheFocusedButton)
+{
+    ASSERT_TRUE(start());
+    bool opened = false;
+    DriveModal(&menu, u"Form_トモリエバージョン"_s, [&opened](QDialog* d) {
+        opened = true;
+        d->accept();
+    });
+    button(kButtonVersion)->setFocus();
+    QTest::keyClick(button(kButtonVersion), Qt::Key_Return);
+    EXPECT_TRUE(opened);
 }
 
 } // namespace
