@@ -7,7 +7,6 @@
 #include "platform/Twips.h"
 
 #include <QEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -34,7 +33,7 @@ QLabel* makeLabel(QWidget* form, const QString& text, int left, int top, int wid
 }
 } // namespace
 
-Form_EraRegister::Form_EraRegister(QWidget* parent) : QDialog(parent)
+Form_EraRegister::Form_EraRegister(QWidget* parent) : RegisterDialog(parent)
 {
     setObjectName(u"Form_元号登録"_s);
     setWindowTitle(u"元号登録"_s);
@@ -311,14 +310,4 @@ void Form_EraRegister::done(int result)
     m_eras.clear();
     S_DBClose(m_db);
     QDialog::done(result);
-}
-
-void Form_EraRegister::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        event->accept();
-        S_End_Click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }

@@ -6,13 +6,13 @@
 
 #include "db/Zel_DBAccess.h"
 
-#include <QDialog>
+#include "RegisterDialog.h"
 
 class QLineEdit;
 class QListWidget;
 class PictureButton;
 
-class Form_EraRegister : public QDialog {
+class Form_EraRegister : public RegisterDialog {
     Q_OBJECT
 public:
     explicit Form_EraRegister(QWidget* parent);
@@ -23,8 +23,6 @@ public:
     void done(int result) override;
 
 protected:
-    // Esc leaves the screen as 終了 does, asking first while a name is typed.
-    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private Q_SLOTS:
@@ -35,7 +33,7 @@ private Q_SLOTS:
     void S_New_Click();
     void S_UpDate_Click();
     void S_Del_Click();
-    void S_End_Click();
+    void S_End_Click() override;
 
 private:
     void buildControls();

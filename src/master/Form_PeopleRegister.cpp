@@ -10,7 +10,6 @@
 
 #include <QComboBox>
 #include <QFocusEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -38,7 +37,7 @@ const QString kUpdateFailed = u"変更できませんでした。"_s;
 const QString kDeleteFailed = u"削除できませんでした。"_s;
 } // namespace
 
-Form_PeopleRegister::Form_PeopleRegister(QWidget* parent) : QDialog(parent), m_table(m_db)
+Form_PeopleRegister::Form_PeopleRegister(QWidget* parent) : RegisterDialog(parent), m_table(m_db)
 {
     setObjectName(u"Form_登場人物登録"_s);
     setWindowTitle(u"だれ"_s);
@@ -425,14 +424,4 @@ void Form_PeopleRegister::done(int result)
     m_personIds.clear();
     S_DBClose(m_db);
     QDialog::done(result);
-}
-
-void Form_PeopleRegister::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        event->accept();
-        S_End_Click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }

@@ -9,7 +9,7 @@
 
 #include "db/Zel_DBAccess.h"
 
-#include <QDialog>
+#include "RegisterDialog.h"
 
 #include <optional>
 
@@ -19,7 +19,7 @@ class QLineEdit;
 class QListWidget;
 class PictureButton;
 
-class Form_PeopleRegister : public QDialog {
+class Form_PeopleRegister : public RegisterDialog {
     Q_OBJECT
 public:
     explicit Form_PeopleRegister(QWidget* parent);
@@ -37,8 +37,6 @@ public:
     void done(int result) override;
 
 protected:
-    // Esc leaves the screen as 終了 does, asking first while a name is typed.
-    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private Q_SLOTS:
@@ -49,7 +47,7 @@ private Q_SLOTS:
     void S_New_Click();
     void S_UpDate_Click();
     void S_Del_Click();
-    void S_End_Click();
+    void S_End_Click() override;
 
 private:
     void buildControls();

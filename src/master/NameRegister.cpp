@@ -5,7 +5,6 @@
 #include "platform/Twips.h"
 
 #include <QEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -24,7 +23,7 @@ constexpr int kNameLength = 10;
 } // namespace
 
 NameRegister::NameRegister(const RegisterConfig& config, QWidget* parent)
-    : QDialog(parent), m_config(config), m_table(config, m_db)
+    : RegisterDialog(parent), m_config(config), m_table(config, m_db)
 {
     setObjectName(config.formName);
     setWindowTitle(config.caption);
@@ -237,14 +236,4 @@ void NameRegister::done(int result)
     m_rows = {};
     S_DBClose(m_db);
     QDialog::done(result);
-}
-
-void NameRegister::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        event->accept();
-        S_End_Click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }

@@ -6,7 +6,7 @@
 
 #include "RegisterTable.h"
 
-#include <QDialog>
+#include "RegisterDialog.h"
 
 #include <optional>
 
@@ -15,7 +15,7 @@ class QLineEdit;
 class QListWidget;
 class PictureButton;
 
-class NameRegister : public QDialog {
+class NameRegister : public RegisterDialog {
     Q_OBJECT
 public:
     NameRegister(const RegisterConfig& config, QWidget* parent);
@@ -26,8 +26,6 @@ public:
     void done(int result) override;
 
 protected:
-    // Esc leaves the screen as 終了 does, asking first while a name is typed.
-    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private Q_SLOTS:
@@ -35,7 +33,7 @@ private Q_SLOTS:
     void S_New_Click();
     void S_UpDate_Click();
     void S_Del_Click();
-    void S_End_Click();
+    void S_End_Click() override;
 
 private:
     void buildControls();
