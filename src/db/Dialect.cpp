@@ -215,32 +215,23 @@ public:
     // One literal value or ? placeholder, converted for the field it is given to.
     bool value(const FieldDef& target)
     {
+        std::optional<QVariant> raw;
         const Token& t = m_tokens[m_pos];
-        QVariant raw;
-        if (t.type == Tok::String) {
-            raw = t.text;
-        } else if (t.type == Tok::Number || isOp(u"-")) {
-            auto n = number();
-            if (!n) {
-                return false;
+        if (t.type == Tok::Number || isOp(u"-")) {
+            if (auto n = number()) {
+                raw = QVariant(*n);
             }
-            raw = *n;
-            --m_pos; // number() consumed the digits; the common step below moves on
+        } else if (t.type == Tok::String) {
+            ++m_pos;
+            raw = QVariant(t.text);
         } else if (t.type == Tok::Param) {
-            if (m_nextUserBind >= m_userBinds.size()) {
-                return false;
-            }
-            raw = m_userBinds[m_nextUserBind++];
-            if (raw.typeId() == QMetaType::Bool) {
-                raw = raw.toBool() ? -1LL : 0LL;
-            }
+            ++m_pos;
+            raw = nextUserBind();
         } else if (isKeyword(u"True") || isKeyword(u"False")) {
-            raw = isKeyword(u"True") ? -1LL : 0LL;
-        } else {
-            return false;
+            raw = QVariant(isKeyword(u"True") ? -1LL : 0LL);
+            ++m_pos;
         }
-        ++m_pos;
-        auto converted = convertForField(target.kind, raw);
+        auto converted = raw ? convertForField(target.kind, *raw) : std::nullopt;
         if (!converted) {
             return false;
         }
@@ -271,6 +262,19 @@ public:
     }
 
 private:
+    // The value of the next ? placeholder; a Boolean counts as -1 or 0, as True and False do.
+    std::optional<QVariant> nextUserBind()
+    {
+        if (m_nextUserBind >= m_userBinds.size()) {
+            return std::nullopt;
+        }
+        QVariant v = m_userBinds[m_nextUserBind++];
+        if (v.typeId() == QMetaType::Bool) {
+            v = v.toBool() ? -1LL : 0LL;
+        }
+        return v;
+    }
+
     bool isOp(QStringView op) const { return m_tokens[m_pos].type == Tok::Op && m_tokens[m_pos].text == op; }
     bool isKeyword(QStringView word) const
     {
@@ -445,13 +449,12 @@ private:
         }
         if (t.type == Tok::Param) {
             ++m_pos;
-            if (m_nextUserBind >= m_userBinds.size()) {
+            const std::optional<QVariant> bound = nextUserBind();
+            if (!bound) {
                 return std::nullopt;
             }
-            const QVariant v = m_userBinds[m_nextUserBind++];
+            const QVariant& v = *bound;
             switch (v.typeId()) {
-            case QMetaType::Bool:
-                return bind(v.toBool() ? -1LL : 0LL, Kind::Number);
             case QMetaType::Int:
             case QMetaType::UInt:
             case QMetaType::Short:
