@@ -304,10 +304,3 @@ void Form_EraRegister::S_End_Click()
     }
     close();
 }
-
-void Form_EraRegister::done(int result)
-{
-    m_eras.clear();
-    S_DBClose(m_db);
-    QDialog::done(result);
-}

@@ -17,11 +17,6 @@ class Form_EraRegister : public RegisterDialog {
 public:
     explicit Form_EraRegister(QWidget* parent);
 
-    bool IsDatabaseOpen() const { return m_db.IsOpen(); }
-
-    // Every way of closing ends here; the connection is released with the screen.
-    void done(int result) override;
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -47,7 +42,6 @@ private:
     int chosenRow() const;
     void afterWrite(bool written, const QString& failure);
 
-    Zel_DBAccess m_db;
     EraList m_eras; // the rows of the last refresh, parallel to L_List
     // Off while the screen writes the date boxes itself, so they do not move the focus on.
     bool ChangeOn = true;

@@ -416,12 +416,3 @@ void Form_PeopleRegister::S_End_Click()
     }
     close();
 }
-
-void Form_PeopleRegister::done(int result)
-{
-    m_eras.clear();
-    m_groupIds.clear();
-    m_personIds.clear();
-    S_DBClose(m_db);
-    QDialog::done(result);
-}

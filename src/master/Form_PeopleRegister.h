@@ -24,17 +24,12 @@ class Form_PeopleRegister : public RegisterDialog {
 public:
     explicit Form_PeopleRegister(QWidget* parent);
 
-    bool IsDatabaseOpen() const { return m_db.IsOpen(); }
-
     // The calendar routines on this screen's boxes: each writes back what it computed and shows
     // its message when it refuses.
     bool F_YYYY_Chg();
     bool F_Wa_Chg();
     bool F_Age_Chg();
     static QString F_AgeMonths(const QString& yearText);
-
-    // Every way of closing ends here; the connection is released with the screen.
-    void done(int result) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -67,7 +62,6 @@ private:
     // Id of the chosen list entry; none when no entry of the last refresh is chosen.
     std::optional<std::int32_t> chosenId() const;
 
-    Zel_DBAccess m_db;
     PeopleTable m_table;
     EraList m_eras;                    // era k is item k + 1 of C_Gengou
     QVector<std::int32_t> m_groupIds;  // group k is item k + 1 of C_Cyois and item k of C_Group

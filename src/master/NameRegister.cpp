@@ -230,10 +230,3 @@ void NameRegister::S_End_Click()
     }
     close();
 }
-
-void NameRegister::done(int result)
-{
-    m_rows = {};
-    S_DBClose(m_db);
-    QDialog::done(result);
-}

@@ -20,11 +20,6 @@ class NameRegister : public RegisterDialog {
 public:
     NameRegister(const RegisterConfig& config, QWidget* parent);
 
-    bool IsDatabaseOpen() const { return m_db.IsOpen(); }
-
-    // Every way of closing ends here; the connection is released with the screen.
-    void done(int result) override;
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -43,7 +38,6 @@ private:
     QString typedName() const;
 
     const RegisterConfig& m_config;
-    Zel_DBAccess m_db;
     RegisterTable m_table;
     RegisterRows m_rows;
 
