@@ -6,7 +6,7 @@
 
 #include "db/Zel_DBAccess.h"
 
-#include "RegisterDialog.h"
+#include "Zel_Screen.h"
 
 class QLineEdit;
 class QListWidget;

@@ -9,7 +9,7 @@
 
 #include "db/Zel_DBAccess.h"
 
-#include "RegisterDialog.h"
+#include "Zel_Screen.h"
 
 #include <optional>
 

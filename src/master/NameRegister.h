@@ -6,7 +6,7 @@
 
 #include "RegisterTable.h"
 
-#include "RegisterDialog.h"
+#include "Zel_Screen.h"
 
 #include <optional>
 

@@ -164,7 +164,7 @@ TEST_F(JapaneseTest, EveryScreenIsReadable)
 
 QString helpDocument()
 {
-    return QFileInfo(QString::fromUtf8(__FILE__)).dir().filePath(u"../../data/tomorie-help.html"_s);
+    return QString::fromUtf8(TOMORIE_SOURCE_DIR "/data/tomorie-help.html");
 }
 
 TEST(HelpDocument, ContentsLinksReachTheirSections)
