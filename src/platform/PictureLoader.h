@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QVector>
+
+#include <functional>
+
+// One picture pipeline for every screen that shows a photo: upright (EXIF orientation applied),
+// decoded at the size it is shown at, pages decoded off the UI thread.
+
+// Natural size of the picture, upright; an empty size when it cannot be read.
+QSize Zel_PictureSize(const QString& path);
+
+// Decodes the picture upright at `size` (scaled while decoding where the format allows);
+// an invalid size decodes at the natural size. A null image when it cannot be loaded.
+QImage Zel_DecodePicture(const QString& path, const QSize& size = QSize());
+
+// Where a picture of the given natural size goes inside its box; each screen has its own rule.
+// Never called with an empty natural size.
+using PictureFit = std::function<QRect(const QSize& natural)>;
+
+struct PictureRequest {
+    int slot = 0;   // the caller's tile number, handed back with the result
+    QString path;   // case-insensitive lookup of the stored name is done by the loader
+    PictureFit fit; // gives the rectangle, so the decode size
+};
+
+struct PictureResult {
+    int slot = 0;
+    QString path;
+    QImage image;  // null when the picture could not be loaded: the tile is left empty
+    QRect rect;    // from the fit; empty when the picture could not be loaded
+    QSize natural; // empty when the picture could not be loaded
+};
+
+// Decodes pages of pictures on a thread pool and delivers them on the UI thread. Starting a new
+// page drops every result of the pages before it, so a slow page never lands on a newer one.
+// A small cache (path, modification time, decode size) makes going back to a page instant.
+class PictureLoader : public QObject {
+    Q_OBJECT
+public:
+    explicit PictureLoader(QObject* parent = nullptr);
+    ~PictureLoader() override;
+
+    // Starts a page; returns its number. Results arrive through pictureReady, then pageDone.
+    quint64 LoadPage(const QVector<PictureRequest>& requests);
+    // Decodes into the cache only (the player's next step), without signals.
+    void Prefetch(const QVector<PictureRequest>& requests);
+    // Drops whatever is still running; nothing more is delivered for earlier pages.
+    void Cancel();
+    // Decodes synchronously through the same cache (single pictures, previews).
+    PictureResult LoadNow(const PictureRequest& request);
+
+Q_SIGNALS:
+    void pictureReady(quint64 page, const PictureResult& result);
+    void pageDone(quint64 page);
+
+private:
+    struct Impl;
+    Impl* d;
+};
