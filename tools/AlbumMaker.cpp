@@ -104,8 +104,8 @@ bool writeDatabase(const QString& path, QString* error)
 {
     {
         SqliteDb db;
-        if (!db.open(path, true) || !db.execScript(Zel_SchemaSql()) ||
-            !db.execScript(u"PRAGMA journal_mode=WAL;"_s)) {
+        // Opening chooses the journal for the file system the album is on.
+        if (!db.open(path, true) || !db.execScript(Zel_SchemaSql())) {
             return fail(error, u"データベースを作成できません: "_s + db.lastError());
         }
     }

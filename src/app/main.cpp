@@ -1,9 +1,11 @@
+#include "AlbumChoice.h"
 #include "AppIcon.h"
 #include "Zel_Main.h"
 
 #include "platform/JapaneseText.h"
 
 #include <QApplication>
+#include <QDir>
 
 using namespace Qt::StringLiterals;
 
@@ -11,7 +13,12 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"tomorie"_s);
+    QApplication::setDesktopFileName(u"tomorie"_s);
     QApplication::setWindowIcon(Zel_AppIcon());
     Zel_SetUpJapanese(app);
+    if (!Zel_EnterAlbum(
+            Zel_ChooseAlbum(QApplication::arguments(), QDir::currentPath(), Zel_UserAlbumFolder()))) {
+        return 0;
+    }
     return Main();
 }

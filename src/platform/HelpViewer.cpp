@@ -40,7 +40,14 @@ QWidget* makeWindow(QWidget* owner)
 
 QString Zel_HelpFile()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(u"tomorie-help.html"_s);
+    // Beside the program in a build tree; in <prefix>/share/tomorie when installed.
+    const QDir program(QCoreApplication::applicationDirPath());
+    const QString beside = program.filePath(u"tomorie-help.html"_s);
+    const QString installed = program.filePath(u"../share/tomorie/tomorie-help.html"_s);
+    if (!QFileInfo::exists(beside) && QFileInfo::exists(installed)) {
+        return QDir::cleanPath(installed);
+    }
+    return beside;
 }
 
 QWidget* Zel_ShowHelp(QWidget* owner, const QString& file)

@@ -4,7 +4,8 @@
 
 class QWidget;
 
-// The help document installed beside the program file (not in the album folder).
+// The help document: beside the program file, or in share/tomorie of the installation (never in
+// the album folder).
 QString Zel_HelpFile();
 
 // Opens the help window at the document's contents, owned by owner but not modal: the owner

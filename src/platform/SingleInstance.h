@@ -7,8 +7,7 @@
 class QLockFile;
 
 // Holds the lock that tells a second start of the program that one is already running.
-// The lock file lives in the user's runtime folder and is let go when the object dies;
-// a lock left behind by a crashed run is taken over.
+// The lock is let go when the object dies; a lock left behind by a crashed run is taken over.
 class Zel_InstanceLock {
 public:
     explicit Zel_InstanceLock(const QString& path = DefaultPath());
@@ -20,7 +19,7 @@ public:
     bool TryAcquire();
     bool IsHeld() const;
 
-    // <runtime folder>/tomorie.lock, or the temporary folder when there is no runtime folder.
+    // tomorie.lock in the album folder (the current folder).
     static QString DefaultPath();
 
 private:

@@ -1,5 +1,7 @@
 #include "SqliteDb.h"
 
+#include "JournalMode.h"
+
 #include <QDate>
 #include <QFileInfo>
 
@@ -140,6 +142,10 @@ bool SqliteDb::open(const QString& path, bool create)
         close();
         return false;
     }
+    // The journal follows the file system the album is on. Switching needs the file to itself; when
+    // another connection of the program holds it, that one has switched already.
+    const bool wal = Zel_JournalModeForPath(path) == JournalMode::Wal;
+    exec(wal ? u"PRAGMA journal_mode=WAL"_s : u"PRAGMA journal_mode=DELETE"_s, {});
     return true;
 }
 
