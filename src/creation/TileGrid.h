@@ -1,0 +1,104 @@
+#pragma once
+
+#include "TileMarks.h"
+
+#include "platform/PictureLoader.h"
+
+#include <QWidget>
+
+#include <array>
+
+class QButtonGroup;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QProgressBar;
+class QRadioButton;
+
+// What a tile screen shows on one tile of a page.
+struct TileContent {
+    QString path; // the picture file
+    QString name; // tooltip and the name in the tile's accessible names
+    TileMark mark;
+    bool moveAllowed = true; // the second option (移動) may be chosen
+};
+
+// The 36 tiles of the creation and editing screens: Frame2(k) holding Image1(k), the three mark
+// options Option1/2/3(k), お気に入り(k) and L_Label(k) ("複写・移動済み"). The grid draws marks and
+// pictures and reports what the user does; the screen owns the marks and their rules.
+class TileGrid : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kTiles = 36;
+
+    struct Style {
+        std::array<QString, 3> options; // 複写/移動/解除 or 変更/削除/解除
+        int checkBottomGap = 40;        // twips between the check box and the tile's bottom
+        int pictureSpare = 200;         // twips the picture box leaves beside the options
+    };
+
+    TileGrid(const Style& style, QWidget* parent);
+
+    // Lays the grid out over `area` (twips in the parent) as columns × rows tiles.
+    void S_Layout(const QRect& areaTwips, int columns, int rows);
+    int PageSize() const { return m_columns * m_rows; }
+    QRect TileRect(int k) const;
+    // The picture box of a tile, in pixels.
+    QSize BoxSize() const;
+
+    // Draws a page: the tiles get their names and marks at once, the pictures as they are decoded
+    // (off the UI thread). `enlarge` is 拡大表示. The progress bar counts the pictures; the pointer
+    // is busy until the page is complete. A page started while another is drawing replaces it.
+    void DrawPage(const QVector<TileContent>& tiles, bool enlarge, QProgressBar* progress);
+    bool IsDrawing() const { return m_drawing; }
+
+    void HideAll();
+    // Shows a mark and a favourite on tile k without reporting it as the user's choice.
+    void ShowMark(int k, const TileMark& mark);
+    void SetMoveAllowed(int k, bool allowed);
+    void SetEnabledMarks(int k, bool enabled);
+
+    QFrame* Frame(int k) const { return m_tiles.at(static_cast<std::size_t>(k)).frame; }
+    QLabel* Image(int k) const { return m_tiles.at(static_cast<std::size_t>(k)).image; }
+    QRadioButton* Option(int k, int which) const;
+    QCheckBox* Favourite(int k) const { return m_tiles.at(static_cast<std::size_t>(k)).fav; }
+
+Q_SIGNALS:
+    void markChosen(int tile, int option); // 0, 1, 2 as the mark codes
+    void favouriteClicked(int tile, bool checked);
+    void pictureClicked(int tile);
+    void optionLeft(int tile);
+    void pageDrawn();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Tile {
+        QFrame* frame = nullptr;
+        QLabel* image = nullptr;
+        std::array<QRadioButton*, 3> options{};
+        QButtonGroup* group = nullptr;
+        QCheckBox* fav = nullptr;
+        QLabel* done = nullptr;
+        QString name;
+    };
+    void PlaceInside(Tile& tile, const QSize& size);
+    void PictureReady(quint64 page, const PictureResult& result);
+    void PageFinished(quint64 page);
+    void Colour(int k);
+    void EndBusy();
+
+    Style m_style;
+    std::array<Tile, kTiles> m_tiles;
+    int m_columns = 1;
+    int m_rows = 1;
+    int m_tileWidth = 0;  // twips
+    int m_tileHeight = 0; // twips
+    bool m_silent = false;
+    bool m_drawing = false;
+    quint64 m_page = 0;
+    int m_received = 0;
+    QProgressBar* m_progress = nullptr;
+    PictureLoader* m_loader = nullptr;
+};
