@@ -1,6 +1,7 @@
 #include "Zel_DBAccess.h"
 
 #include "Dialect.h"
+#include "SchemaUpgrade.h"
 #include "Zel_Chk.h"
 
 #include "platform/SqliteDb.h"
@@ -145,6 +146,7 @@ bool Zel_DBAccess::F_MDBOpen(const QString& szMdbName)
         m_db.reset();
         return false;
     }
+    Zel_UpgradeSchema(*db);
     m_db = std::move(db);
     m_inTransaction = false;
     return true;

@@ -1,0 +1,153 @@
+#include "AlbumEntry.h"
+
+#include "db/Zel_DBAccess.h"
+#include "platform/FileOps.h"
+
+#include <QDir>
+
+using namespace Qt::StringLiterals;
+
+SerialSearch::Folder* SerialSearch::folder(int what, int yy, int mm, QString& reason)
+{
+    const QString path = F_MonthFolder(what, yy, mm);
+    auto found = m_folders.find(path);
+    if (found != m_folders.end()) {
+        return &*found;
+    }
+    Folder f;
+    for (const QString& name : QDir(path).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        f.names.insert(name.toLower());
+    }
+    Zel_Recordset rec;
+    if (!m_db.F_MDBSelect(rec, u"ka_syaid"_s, u"管理DB"_s, u"ka_baid = ? AND Ka_yy = ? AND Ka_mm = ?"_s, {},
+                          {what, yy, mm})) {
+        reason = path + u": 管理DB を読めません。"_s;
+        return nullptr;
+    }
+    for (rec.MoveFirst(); rec.HasRow(); rec.MoveNext()) {
+        std::int32_t serial = 0;
+        if (rec.Get(u"ka_syaid", serial)) {
+            f.serials.insert(serial);
+        }
+    }
+    return &*m_folders.insert(path, std::move(f));
+}
+
+int SerialSearch::Find(int what, int yy, int mm, const QString& type, QString& reason)
+{
+    const Folder* f = folder(what, yy, mm, reason);
+    if (!f) {
+        return 0;
+    }
+    const int serial = F_FreeSerial(m_next, type, f->names, f->serials);
+    if (serial == 0) {
+        reason = F_MonthFolder(what, yy, mm) + u": 空いている連番がありません。"_s;
+    }
+    return serial;
+}
+
+void SerialSearch::Take(int what, int yy, int mm, int serial, const QString& type)
+{
+    QString ignored;
+    if (Folder* f = folder(what, yy, mm, ignored)) {
+        f->names.insert(F_StoreName(serial, type).toLower());
+        f->serials.insert(serial);
+    }
+}
+
+bool F_InsertPhoto(Zel_DBAccess& db, const PhotoValues& values, int serial, const QString& fav,
+                   const QString& type)
+{
+    return db.F_MDBInsert(
+        u"管理DB"_s, QString::fromUtf16(kPhotoFields), u"?,?,?,?,?,?,?,?,?"_s,
+        {values.yy, values.mm, values.dd, values.what, serial, fav, values.title, values.personCode(), type});
+}
+
+void S_FolderMake(const QVector<PhotoMark>& marks, const BatchValues& batch)
+{
+    Zel_MakeFolder(F_MonthFolder(batch.what, batch.yy.trimmed().toInt(), batch.mm.trimmed().toInt()), true);
+    for (int p = 0; p < marks.size(); ++p) {
+        if (marks[p].Mark == u"2"_s) {
+            continue;
+        }
+        const PhotoValues v = F_PhotoValues(p, batch);
+        Zel_MakeFolder(F_MonthFolder(v.what, v.yy, v.mm), true);
+    }
+}
+
+namespace {
+
+PhotoOutcome registerOne(Zel_DBAccess& db, SerialSearch& search, int p, const QString& source, bool move,
+                         const QString& fav, const BatchValues& batch)
+{
+    PhotoOutcome out;
+    out.photo = p;
+    const PhotoValues v = F_PhotoValues(p, batch);
+    const QString type = F_FileType(source.section(u'/', -1));
+    for (;;) {
+        const int serial = search.Find(v.what, v.yy, v.mm, type, out.reason);
+        if (serial == 0) {
+            return out;
+        }
+        const QString target = F_PhotoPath(v.what, v.yy, v.mm, serial, type);
+        MoveKind kind = MoveKind::Copied;
+        const FileResult placed = move ? Zel_MoveNew(source, target, &kind) : Zel_CopyNew(source, target);
+        if (placed.exists()) {
+            search.Take(v.what, v.yy, v.mm, serial, type);
+            continue;
+        }
+        if (!placed.ok()) {
+            out.reason = placed.reason;
+            return out;
+        }
+        if (!F_InsertPhoto(db, v, serial, fav, type)) {
+            const FileResult undone = move ? Zel_UndoMove(source, target, kind) : Zel_RemoveFile(target);
+            out.reason = target + u": 管理DB に登録できません。"_s;
+            if (!undone.ok()) {
+                out.reason += u" 元に戻せません: "_s + undone.reason;
+            }
+            return out;
+        }
+        search.Take(v.what, v.yy, v.mm, serial, type);
+        search.Advance();
+        out.ok = true;
+        out.path = target;
+        out.serial = serial;
+        if (move && kind == MoveKind::Copied) {
+            const FileResult removed = Zel_RemoveFile(source);
+            if (!removed.ok()) {
+                out.reason = u"元のファイルを削除できません: "_s + removed.reason;
+            }
+        }
+        return out;
+    }
+}
+
+} // namespace
+
+QVector<PhotoOutcome> S_AlbumEntry(Zel_DBAccess& db, const QString& sourceFolder, const QStringList& files,
+                                   QVector<PhotoMark>& marks, const BatchValues& batch,
+                                   const std::function<void(int)>& progress)
+{
+    QVector<PhotoOutcome> outcomes;
+    SerialSearch search(db);
+    const QString folder = sourceFolder.endsWith(u'/') ? sourceFolder : sourceFolder + u'/';
+    const int n = std::min<int>(files.size(), marks.size());
+    for (int p = 0; p < n; ++p) {
+        if (progress) {
+            progress(p);
+        }
+        PhotoMark& mark = marks[p];
+        if (mark.Mark != u"0"_s && mark.Mark != u"1"_s) {
+            continue;
+        }
+        PhotoOutcome out =
+            registerOne(db, search, p, folder + files[p], mark.Mark == u"1"_s, mark.Fav, batch);
+        if (out.ok) {
+            mark.Mark = u"2"_s;
+            mark.Done = true;
+        }
+        outcomes << std::move(out);
+    }
+    return outcomes;
+}

@@ -1,0 +1,314 @@
+#include "FileOps.h"
+
+#include <QFile>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include <fcntl.h>
+#include <sys/sendfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray native(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+// A file descriptor closed on every path out.
+class Fd {
+public:
+    explicit Fd(int fd = -1) : m_fd(fd) {}
+    ~Fd()
+    {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return m_fd; }
+    void reset(int fd)
+    {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+        m_fd = fd;
+    }
+    // Closes now, so that a late write error is seen.
+    int close()
+    {
+        const int rc = ::close(m_fd);
+        m_fd = -1;
+        return rc;
+    }
+
+private:
+    int m_fd;
+};
+
+void splitPath(const QByteArray& path, QByteArray& folder, QByteArray& name)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    folder = slash < 0 ? QByteArray(".") : (slash == 0 ? QByteArray("/") : path.left(slash));
+    name = slash < 0 ? path : path.mid(slash + 1);
+}
+
+// Moves every byte from in to out. The kernel copies without a trip through this process where it
+// can; the plain loop is for file systems that refuse both faster ways.
+int copyData(int in, int out)
+{
+    bool tryRange = true;
+    bool trySendfile = true;
+    constexpr size_t kChunk = size_t(1) << 30;
+    for (bool first = true;; first = false) {
+        if (tryRange) {
+            const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, kChunk, 0);
+            if (n > 0) {
+                continue;
+            }
+            if (n == 0) {
+                return 0;
+            }
+            if (errno == EINTR) {
+                continue;
+            }
+            if (!first || (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)) {
+                return errno;
+            }
+            tryRange = false;
+        }
+        if (trySendfile) {
+            const ssize_t n = ::sendfile(out, in, nullptr, kChunk);
+            if (n > 0) {
+                continue;
+            }
+            if (n == 0) {
+                return 0;
+            }
+            if (errno == EINTR) {
+                continue;
+            }
+            if (!first || (errno != EINVAL && errno != ENOSYS)) {
+                return errno;
+            }
+            trySendfile = false;
+        }
+        constexpr size_t kBuffer = size_t(4) << 20;
+        std::unique_ptr<char[]> buffer(new char[kBuffer]);
+        for (;;) {
+            const ssize_t got = ::read(in, buffer.get(), kBuffer);
+            if (got == 0) {
+                return 0;
+            }
+            if (got < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                return errno;
+            }
+            for (ssize_t done = 0; done < got;) {
+                const ssize_t put = ::write(out, buffer.get() + done, size_t(got - done));
+                if (put < 0) {
+                    if (errno == EINTR) {
+                        continue;
+                    }
+                    return errno;
+                }
+                done += put;
+            }
+        }
+    }
+}
+
+std::atomic<unsigned> tempCounter{0};
+
+// Copies the open source into the folder under name. A crash leaves nothing behind when the file
+// system offers nameless files; elsewhere at most one temporary file.
+int copyInto(int source, const QByteArray& target)
+{
+    QByteArray folderPath;
+    QByteArray name;
+    splitPath(target, folderPath, name);
+    Fd folder(::open(folderPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0) {
+        return errno;
+    }
+    // Cheap early refusal; the final link refuses atomically anyway.
+    struct stat existing;
+    if (::fstatat(folder.get(), name.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
+        return EEXIST;
+    }
+    ::posix_fadvise(source, 0, 0, POSIX_FADV_SEQUENTIAL);
+
+    QByteArray tempName;
+    Fd out(::openat(folder.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644));
+    if (out.get() < 0) {
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT) {
+            return errno;
+        }
+        tempName =
+            ".tomorie-" + QByteArray::number(::getpid()) + '-' + QByteArray::number(tempCounter++) + ".tmp";
+        out.reset(
+            ::openat(folder.get(), tempName.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644));
+        if (out.get() < 0) {
+            return errno;
+        }
+    }
+    auto dropTemp = [&] {
+        if (!tempName.isEmpty()) {
+            ::unlinkat(folder.get(), tempName.constData(), 0);
+        }
+    };
+    int error = copyData(source, out.get());
+    if (error == 0 && ::fdatasync(out.get()) != 0) {
+        error = errno;
+    }
+    if (error != 0) {
+        dropTemp();
+        return error;
+    }
+    if (tempName.isEmpty()) {
+        if (::linkat(out.get(), "", folder.get(), name.constData(), AT_EMPTY_PATH) != 0) {
+            if (errno != ENOENT && errno != EPERM) {
+                return errno;
+            }
+            const QByteArray self = "/proc/self/fd/" + QByteArray::number(out.get());
+            if (::linkat(AT_FDCWD, self.constData(), folder.get(), name.constData(), AT_SYMLINK_FOLLOW) !=
+                0) {
+                return errno;
+            }
+        }
+    } else {
+        if (::linkat(folder.get(), tempName.constData(), folder.get(), name.constData(), 0) != 0) {
+            // File systems without hard links still refuse to replace with RENAME_NOREPLACE.
+            if (errno == EEXIST || ::renameat2(folder.get(), tempName.constData(), folder.get(),
+                                               name.constData(), RENAME_NOREPLACE) != 0) {
+                error = errno;
+                dropTemp();
+                return error;
+            }
+        } else {
+            dropTemp();
+        }
+    }
+    if (out.close() != 0) {
+        error = errno;
+        ::unlinkat(folder.get(), name.constData(), 0);
+        return error;
+    }
+    // The new name reaches the disk before the caller records it.
+    ::fsync(folder.get());
+    return 0;
+}
+
+} // namespace
+
+bool FileResult::exists() const
+{
+    return error == EEXIST;
+}
+
+FileResult FileResult::fail(int errorNumber, const QString& path)
+{
+    return {errorNumber, path + u": "_s + QString::fromLocal8Bit(std::strerror(errorNumber))};
+}
+
+FileResult Zel_MakeFolder(const QString& path, bool parents)
+{
+    const QByteArray target = native(path);
+    if (::mkdir(target.constData(), 0755) == 0) {
+        return {};
+    }
+    int error = errno;
+    if (error == ENOENT && parents) {
+        QByteArray folder;
+        QByteArray name;
+        splitPath(target, folder, name);
+        if (folder != target) {
+            const FileResult above = Zel_MakeFolder(QFile::decodeName(folder), true);
+            if (!above.ok()) {
+                return above;
+            }
+            if (::mkdir(target.constData(), 0755) == 0) {
+                return {};
+            }
+            error = errno;
+        }
+    }
+    struct stat st;
+    if (error == EEXIST && ::stat(target.constData(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        return {};
+    }
+    return FileResult::fail(error, path);
+}
+
+FileResult Zel_CopyNew(const QString& source, const QString& target)
+{
+    Fd in(::open(native(source).constData(), O_RDONLY | O_CLOEXEC));
+    if (in.get() < 0) {
+        return FileResult::fail(errno, source);
+    }
+    struct stat st;
+    if (::fstat(in.get(), &st) != 0) {
+        return FileResult::fail(errno, source);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        return FileResult::fail(EISDIR, source);
+    }
+    const int error = copyInto(in.get(), native(target));
+    return error == 0 ? FileResult{} : FileResult::fail(error, target);
+}
+
+FileResult Zel_MoveNew(const QString& source, const QString& target, MoveKind* kind)
+{
+    const QByteArray from = native(source);
+    const QByteArray to = native(target);
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) {
+        *kind = MoveKind::Renamed;
+        return {};
+    }
+    int error = errno;
+    if (error == EINVAL) {
+        // Without RENAME_NOREPLACE a new link refuses an existing name just as well.
+        if (::link(from.constData(), to.constData()) == 0) {
+            ::unlink(from.constData());
+            *kind = MoveKind::Renamed;
+            return {};
+        }
+        error = errno;
+    }
+    if (error != EXDEV) {
+        return FileResult::fail(error, error == EEXIST ? target : source);
+    }
+    *kind = MoveKind::Copied;
+    return Zel_CopyNew(source, target);
+}
+
+FileResult Zel_UndoMove(const QString& source, const QString& target, MoveKind kind)
+{
+    if (kind == MoveKind::Copied) {
+        return Zel_RemoveFile(target);
+    }
+    MoveKind back = MoveKind::Renamed;
+    const FileResult result = Zel_MoveNew(target, source, &back);
+    if (result.ok() && back == MoveKind::Copied) {
+        return Zel_RemoveFile(target);
+    }
+    return result;
+}
+
+FileResult Zel_RemoveFile(const QString& path)
+{
+    if (::unlink(native(path).constData()) != 0) {
+        return FileResult::fail(errno, path);
+    }
+    return {};
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+// File operations of the album store. None of them ever overwrites a name that exists, and each
+// says why it failed: the errno value and its text.
+
+#include <QString>
+
+// The outcome of one file operation.
+struct FileResult {
+    int error = 0;
+    QString reason;
+    bool ok() const { return error == 0; }
+    // The target name exists already (in this very spelling).
+    bool exists() const;
+    static FileResult fail(int error, const QString& path);
+};
+
+// Makes a folder; with parents, the missing folders above it too. An existing folder is a success.
+FileResult Zel_MakeFolder(const QString& path, bool parents = false);
+
+// Copies source to target, refusing an existing target. The data goes into a nameless (or
+// temporary) file in the target's folder and is flushed to disk before it takes the target name,
+// so the target is either absent or whole, also after a crash.
+FileResult Zel_CopyNew(const QString& source, const QString& target);
+
+enum class MoveKind { Renamed, Copied };
+
+// Moves source to target, refusing an existing target. Within one file system the name moves
+// atomically (kind Renamed); across file systems the data is copied as by Zel_CopyNew (kind Copied)
+// and the source stays until the caller removes it, after the record of the move is committed.
+FileResult Zel_MoveNew(const QString& source, const QString& target, MoveKind* kind);
+
+// Takes back a move that Zel_MoveNew made: the name goes back, or the copy is removed.
+FileResult Zel_UndoMove(const QString& source, const QString& target, MoveKind kind);
+
+FileResult Zel_RemoveFile(const QString& path);
