@@ -143,7 +143,7 @@ void TileGrid::HideAll()
     }
 }
 
-void TileGrid::ShowMark(int k, const TileMark& mark)
+void TileGrid::ShowMark(int k, const PhotoMark& mark)
 {
     Tile& t = m_tiles.at(static_cast<std::size_t>(k));
     m_silent = true;
@@ -212,7 +212,7 @@ void TileGrid::DrawPage(const QVector<TileContent>& tiles, bool enlarge, QProgre
         if (!c.mark.Done) {
             SetMoveAllowed(k, c.moveAllowed);
         }
-        ShowMark(k, c.mark.Done ? TileMark{} : c.mark);
+        ShowMark(k, c.mark.Done ? PhotoMark{} : c.mark);
         t.frame->show();
         if (!c.mark.Done) {
             requests.append({k, c.path, [box, enlarge](const QSize& natural) {

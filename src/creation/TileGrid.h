@@ -19,7 +19,7 @@ class QRadioButton;
 struct TileContent {
     QString path; // the picture file
     QString name; // tooltip and the name in the tile's accessible names
-    TileMark mark;
+    PhotoMark mark;
     bool moveAllowed = true; // the second option (移動) may be chosen
 };
 
@@ -54,7 +54,7 @@ public:
 
     void HideAll();
     // Shows a mark and a favourite on tile k without reporting it as the user's choice.
-    void ShowMark(int k, const TileMark& mark);
+    void ShowMark(int k, const PhotoMark& mark);
     void SetMoveAllowed(int k, bool allowed);
     void SetEnabledMarks(int k, bool enabled);
 

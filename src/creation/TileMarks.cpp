@@ -9,13 +9,13 @@ int TilePaging::TilesShown() const
     return std::clamp(count - pageTop, 0, pageSize);
 }
 
-QStringList F_PendingLines(const QVector<TileMark>& marks, const QStringList& names,
+QStringList F_PendingLines(const QVector<PhotoMark>& marks, const QStringList& names,
                            const QString& firstPrefix, const QString& secondPrefix)
 {
     QStringList lines;
     const qsizetype n = std::min(marks.size(), names.size());
     for (qsizetype i = 0; i < n; ++i) {
-        const TileMark& m = marks.at(i);
+        const PhotoMark& m = marks.at(i);
         if (m.Mark == kMarkNone) {
             continue;
         }
@@ -28,7 +28,7 @@ QStringList F_PendingLines(const QVector<TileMark>& marks, const QStringList& na
     return lines;
 }
 
-void S_CreateChoose(TileMark& mark, const QString& code)
+void S_CreateChoose(PhotoMark& mark, const QString& code)
 {
     mark.Mark = code;
     if (code == kMarkNone) {
@@ -36,7 +36,7 @@ void S_CreateChoose(TileMark& mark, const QString& code)
     }
 }
 
-void S_CreateFavourite(TileMark& mark, bool checked)
+void S_CreateFavourite(PhotoMark& mark, bool checked)
 {
     mark.Fav = checked ? u"1"_s : u"0"_s;
     if (checked && mark.Mark == kMarkNone) {
@@ -44,16 +44,16 @@ void S_CreateFavourite(TileMark& mark, bool checked)
     }
 }
 
-void S_CreateMarkAll(QVector<TileMark>& marks, const QString& code)
+void S_CreateMarkAll(QVector<PhotoMark>& marks, const QString& code)
 {
-    for (TileMark& m : marks) {
+    for (PhotoMark& m : marks) {
         m.Mark = m.Done ? kMarkNone : code;
     }
 }
 
-void S_CancelAll(QVector<TileMark>& marks)
+void S_CancelAll(QVector<PhotoMark>& marks)
 {
-    for (TileMark& m : marks) {
+    for (PhotoMark& m : marks) {
         m.Mark = kMarkNone;
         m.Fav = u"0"_s;
     }

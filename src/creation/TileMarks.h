@@ -5,7 +5,7 @@
 #include <QVector>
 
 // The work mark of one file (creation) or photo (editing) on a tile screen.
-struct TileMark {
+struct PhotoMark {
     QString Mark = QStringLiteral("2"); // "0" 複写/変更, "1" 移動/削除, "2" 解除
     QString Fav = QStringLiteral("0");  // "1" お気に入り
     bool Done = false;                  // registered since the folder was loaded (creation only)
@@ -29,13 +29,13 @@ struct TilePaging {
 
 // The pending-work list: one line per file whose mark is not 解除, in list order:
 // prefix + name, then " お気に入り" for a favourite.
-QStringList F_PendingLines(const QVector<TileMark>& marks, const QStringList& names,
+QStringList F_PendingLines(const QVector<PhotoMark>& marks, const QStringList& names,
                            const QString& firstPrefix, const QString& secondPrefix);
 
 // Creation: 複写/移動/解除 and お気に入り as the user changes them on a tile.
-void S_CreateChoose(TileMark& mark, const QString& code);
-void S_CreateFavourite(TileMark& mark, bool checked);
+void S_CreateChoose(PhotoMark& mark, const QString& code);
+void S_CreateFavourite(PhotoMark& mark, bool checked);
 // 全て複写 / 全て移動: registered files go to 解除, the rest take the code; favourites stay.
-void S_CreateMarkAll(QVector<TileMark>& marks, const QString& code);
+void S_CreateMarkAll(QVector<PhotoMark>& marks, const QString& code);
 // 全て解除: every file 解除, no favourites.
-void S_CancelAll(QVector<TileMark>& marks);
+void S_CancelAll(QVector<PhotoMark>& marks);

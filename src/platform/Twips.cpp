@@ -13,6 +13,13 @@ int Zel_Twips(int twips)
     return static_cast<int>(std::lround(twips * dpi / 1440.0));
 }
 
+int Zel_PixelsToTwips(int pixels)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double dpi = screen ? screen->logicalDotsPerInchX() : 96.0;
+    return static_cast<int>(std::lround(pixels * 1440.0 / dpi));
+}
+
 QRect Zel_TwipsRect(int left, int top, int width, int height)
 {
     return {Zel_Twips(left), Zel_Twips(top), Zel_Twips(width), Zel_Twips(height)};

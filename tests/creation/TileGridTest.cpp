@@ -36,7 +36,7 @@ TEST(TilePaging, PagesStartAtMultiplesOfThePageSize)
 
 TEST(TileMarks, CreationRulesAndThePendingList)
 {
-    QVector<TileMark> marks(4);
+    QVector<PhotoMark> marks(4);
     const QStringList names = {u"a.jpg"_s, u"b b.JPG"_s, u"c.gif"_s, u"d.emf"_s};
     EXPECT_TRUE(F_PendingLines(marks, names, u"複写="_s, u"移動="_s).isEmpty());
 
@@ -57,7 +57,7 @@ TEST(TileMarks, CreationRulesAndThePendingList)
     EXPECT_EQ(marks[1].Mark, kMarkFirst);
     EXPECT_EQ(marks[0].Fav, u"1"_s);
     S_CancelAll(marks);
-    for (const TileMark& m : marks) {
+    for (const PhotoMark& m : marks) {
         EXPECT_EQ(m.Mark, kMarkNone);
         EXPECT_EQ(m.Fav, u"0"_s);
     }
