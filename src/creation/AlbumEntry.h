@@ -3,6 +3,7 @@
 // Registration of photos into the album store: folders, serials, placing files and their records.
 
 #include "AlbumStore.h"
+#include "TileMarks.h"
 
 #include <QHash>
 #include <QStringList>
@@ -10,14 +11,6 @@
 #include <functional>
 
 class Zel_DBAccess;
-
-// The marks of one tile. Creation: Mark "0" copy, "1" move, "2" nothing; editing: "0" change,
-// "1" delete, "2" nothing. Fav "1" favourite, "0" not. Done: registered since the folder was loaded.
-struct PhotoMark {
-    QString Mark = QStringLiteral("2");
-    QString Fav = QStringLiteral("0");
-    bool Done = false;
-};
 
 // What became of one marked photo: ok only when its file and its record are both in place.
 // path is the stored file (relative to the album folder); reason says why not, or on success what

@@ -1,6 +1,7 @@
 // Building and placing the creation screen's controls.
 #include "Form_AlbumCreate.h"
 
+#include "db/Zel_ConstDef.h"
 #include "platform/Pictures.h"
 #include "platform/Twips.h"
 

@@ -1,6 +1,7 @@
 // Building and placing the editing screen's controls.
 #include "Form_AlbumEdit.h"
 
+#include "db/Zel_ConstDef.h"
 #include "platform/Pictures.h"
 #include "platform/Twips.h"
 
