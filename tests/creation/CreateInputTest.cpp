@@ -302,4 +302,30 @@ TEST_F(CreateInput, ThePreviewEnlargesThePhotoToTheScreenLessItsMarginsAndAClick
     EXPECT_TRUE(m_screen->isVisible());
 }
 
+TEST_F(CreateInput, EscapeKeepsOnlyThePersonChanges)
+{
+    G_PhotoYY[1] = u"2020"_s;
+    open<Form_アルバム作成個別入力>();
+    chooseIn(u"L_Moto"_s, u"父"_s);
+    click(u"C_Add"_s);
+    box(u"T_YY"_s)->setText(u"2019"_s);
+    box(u"T_Coment"_s)->setText(u"捨てる"_s);
+    QTest::keyClick(m_screen.get(), Qt::Key_Escape);
+    EXPECT_FALSE(m_screen->isVisible());
+    EXPECT_EQ(own(1), QStringList({u"1"_s}));
+    EXPECT_EQ(G_PhotoYY[1], u"2020"_s);
+    EXPECT_EQ(G_PhotoTitle[1], QString());
+}
+
+TEST_F(CreateInput, APhotoOutsideTheBatchOpensWithNothingToChange)
+{
+    G_PhotoIndex = 3;
+    open<Form_アルバム作成個別入力>();
+    EXPECT_FALSE(button(u"C_Add_All"_s)->isEnabled());
+    EXPECT_FALSE(button(u"S_Man_Add"_s)->isEnabled());
+    click(u"S_End"_s);
+    EXPECT_FALSE(m_screen->isVisible());
+    EXPECT_EQ(G_PhotoPersons, QVector<Int16>(3 * (kMaxPersons + 1), 0));
+}
+
 } // namespace
