@@ -89,6 +89,8 @@ Form_CreateInput::Form_CreateInput(QWidget* parent, const InputVariant& variant)
     loadWhats();
     m_picker->Open();
     m_changeOn = true;
+    // Typing starts with the date; the photo is one Tab back.
+    m_yy->setFocus();
 }
 
 void Form_CreateInput::buildControls()

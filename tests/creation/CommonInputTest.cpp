@@ -111,15 +111,15 @@ TEST_F(CommonInput, AGroupLargerThanTheRoomLeftAddsWhatFitsAndSaysSo)
 {
     storeGroups({{3, u"クラス"_s}});
     storeCrowd(100, 60, 3);
-    F_CommonSlots().Assign({1});
     open<Form_アルバム作成共通入力>();
     pick(u"C_Cyois"_s, u"クラス"_s);
     click(u"C_Add_All"_s);
     EXPECT_EQ(m_messages.texts(),
-              QStringList({u"共通登場人(物)は５０人までです。　60人のうち49人を追加しました。"_s}));
+              QStringList({u"共通登場人(物)は５０人までです。　60人のうち50人を追加しました。"_s}));
     EXPECT_EQ(G_CommonPersonCount, 50);
     EXPECT_EQ(listed(u"L_Saki"_s).size(), 50);
-    EXPECT_EQ(listed(u"L_Moto"_s).size(), 11);
+    // 10 of the 60 are left as candidates.
+    EXPECT_EQ(listed(u"L_Moto"_s).size(), 10);
     m_messages.clear();
     chooseIn(u"L_Moto"_s, listNamed(u"L_Moto"_s)->item(0)->text());
     click(u"C_Add"_s);
