@@ -328,4 +328,27 @@ TEST_F(CreateInput, APhotoOutsideTheBatchOpensWithNothingToChange)
     EXPECT_EQ(G_PhotoPersons, QVector<Int16>(3 * (kMaxPersons + 1), 0));
 }
 
+TEST_F(CreateInput, AfterThePeopleRegisterNewGroupsAndPersonsAppearAndTheListsAreRebuilt)
+{
+    F_CommonSlots().Assign({2});
+    F_PhotoSlots(1).Assign({1});
+    auto* form = open<Form_アルバム作成個別入力>();
+    DriveModal(form, u"Form_登場人物登録"_s, [](QDialog* people) {
+        EXPECT_EQ(G_FromInput, 1);
+        Zel_DBAccess db;
+        S_DBOpen(db);
+        EXPECT_TRUE(db.F_MDBInsert(u"グループDB"_s, u"gu_id,gu_name"_s, u"2,?"_s, {u"友人"_s}));
+        EXPECT_TRUE(db.F_MDBInsert(u"名前DB"_s, u"na_id,na_name,na_yy,na_mm,na_dd,na_sex,na_guid"_s,
+                                   u"9,?,?,?,?,1,2"_s, {u"友"_s, QVariant(), QVariant(), QVariant()}));
+        people->reject();
+    });
+    click(u"S_Man_Add"_s);
+    EXPECT_EQ(G_FromInput, 0);
+    EXPECT_EQ(items(choice(u"C_Cyois"_s)), QStringList({u"すべて"_s, u"友人"_s, u"家族"_s}));
+    EXPECT_EQ(listed(u"L_Moto"_s), QStringList({u"友"_s, u"孫"_s}));
+    EXPECT_EQ(listed(u"L_Kyotu"_s), QStringList({u"母"_s}));
+    EXPECT_EQ(listed(u"L_Saki"_s), QStringList({u"父"_s}));
+    EXPECT_FALSE(button(u"C_Del"_s)->isEnabled());
+}
+
 } // namespace
