@@ -1,7 +1,9 @@
 #include "ConditionAlbum.h"
 
 #include "conditions/Pickup.h"
+#include "db/Dialect.h"
 #include "db/Zel_DBAccess.h"
+#include "platform/SqliteDb.h"
 
 #include <gtest/gtest.h>
 
@@ -386,6 +388,28 @@ TEST_F(PickupTest, AgeOrderOnlyWithChosenNames)
     r = S_Pickup(db, set);
     EXPECT_EQ(r.status, PickupStatus::NoData);
     EXPECT_FALSE(r.ageOrdered);
+}
+
+} // namespace
+
+namespace {
+
+// Walking the date index costs a seek per photo; scanning and sorting is several times cheaper over
+// a large album, so the pickup's order must not lead SQLite to the index.
+TEST_F(PickupTest, OrderIsSortedNotWalkedAlongTheIndex)
+{
+    const auto st = Zel_TranslateSelect(u"*"_s, u"管理DB"_s, QString(), QString::fromUtf16(kPickupOrder));
+    ASSERT_TRUE(st);
+    SqliteDb raw;
+    ASSERT_TRUE(raw.open(album.file(u"zel.qmd"_s)));
+    SqliteRows plan;
+    ASSERT_TRUE(raw.query(u"EXPLAIN QUERY PLAN "_s + st->sql, st->binds, plan));
+    QStringList details;
+    for (const QVariant& v : plan.values) {
+        details << v.toString();
+    }
+    EXPECT_TRUE(details.join(u' ').contains(u"TEMP B-TREE FOR ORDER BY"_s))
+        << details.join(u' ').toStdString();
 }
 
 } // namespace
