@@ -261,11 +261,6 @@ PickupResult S_Pickup(Zel_DBAccess& db, const ConditionSet& set)
     result.whereText = F_WhereText(set, today, person);
 
     G_PhotoCount = 0;
-    QHash<int, int> sexes;
-    if (set.T_Who && set.Option2 == WhoMode::Sex && !readSexes(db, sexes)) {
-        result.status = PickupStatus::DatabaseError;
-        return result;
-    }
     Zel_Recordset rec;
     if (!db.F_MDBSelect(rec, u"*"_s, u"管理DB"_s, result.whereText, QString::fromUtf16(kPickupOrder))) {
         result.status = PickupStatus::DatabaseError;
@@ -276,6 +271,11 @@ PickupResult S_Pickup(Zel_DBAccess& db, const ConditionSet& set)
         return result;
     }
 
+    QHash<int, int> sexes;
+    if (set.T_Who && set.Option2 == WhoMode::Sex && !readSexes(db, sexes)) {
+        result.status = PickupStatus::DatabaseError;
+        return result;
+    }
     const PersonFilter filter(set, std::move(sexes));
     const bool filtering = set.T_Who;
     QVector<PlayItem> accepted;

@@ -34,7 +34,7 @@ QStringList cells(const QVector<PlayItem>& records)
 const ListRow kA{1, u"A"_s, {1995, 6, 10}};
 const ListRow kB{2, u"B"_s, {1997, 1, 5}};
 
-TEST(AgeOrder, WorkedExampleGivesSixRecords)
+TEST(AgeOrder, TwoPersonsAtStaggeredAgesGiveSixRecords)
 {
     const QVector<PlayItem> photos = {
         photo(1996, 1, 15, u"0000100000"_s, u"1996"_s),

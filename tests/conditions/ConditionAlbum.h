@@ -1,6 +1,6 @@
 #pragma once
 
-// A small album for the condition tests, in the year 2000 of the worked examples.
+// A small album for the condition tests, with the clock in the year 2000.
 
 #include "conditions/ConditionSet.h"
 #include "db/Zel_ConstDef.h"

@@ -59,7 +59,7 @@ struct PickupCase {
     const char* picked;    // titles of the play list
 };
 
-// The worked examples in the year 2000, then the edge cases, on the album of ConditionAlbum.
+// Conditions in the year 2000, the usual ones first, then the corners, on the album of ConditionAlbum.
 const std::vector<PickupCase>& cases()
 {
     static const std::vector<PickupCase> all = {
@@ -198,7 +198,7 @@ protected:
     Zel_DBAccess db;
 };
 
-TEST_F(PickupTest, WorkedExamplesAndEdgeCases)
+TEST_F(PickupTest, ConditionsTheirTextsAndRows)
 {
     for (const PickupCase& c : cases()) {
         SCOPED_TRACE(c.what);
