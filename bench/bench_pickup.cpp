@@ -1,5 +1,6 @@
 // The pickup query over a large album, against a plain read of every photo row in the same run.
 #include "AlbumMaker.h"
+#include "conditions/Pickup.h"
 #include "db/Zel_DBAccess.h"
 #include "platform/SqliteDb.h"
 
@@ -10,18 +11,23 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <ctime>
 #include <iostream>
 #include <map>
+#include <type_traits>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 constexpr int kPhotos = 100000;
+constexpr int kPersons = 1000;
 
 QString g_database;
 
-// 100,000 photos over forty years, fifty whats, a third of them favourites.
+// 100,000 photos over forty years, fifty whats, a third of them favourites, each showing up to five
+// of 1,000 persons (half of them women), a tenth showing nobody.
 void makeAlbum(const QString& folder)
 {
     if (!Zel_MakeAlbum(folder)) {
@@ -34,7 +40,20 @@ void makeAlbum(const QString& folder)
     }
     QRandomGenerator random(7);
     db.exec(u"BEGIN"_s);
+    for (int id = 1; id <= kPersons; ++id) {
+        db.exec(
+            u"INSERT INTO 名前DB (na_id,na_name,na_yy,na_mm,na_dd,na_sex,na_guid) VALUES (?,?,?,?,?,?,?)"_s,
+            {id, u"人物%1"_s.arg(id), 1930 + random.bounded(80), 1 + random.bounded(12),
+             1 + random.bounded(28), random.bounded(2), 1 + random.bounded(10)});
+    }
     for (int i = 0; i < kPhotos; ++i) {
+        // Persons 3 and 12 stand together in every 25th photo, so that かつ finds some.
+        QString persons = i % 25 == 0 ? u"0000300012"_s : QString();
+        const int shown = random.bounded(6);
+        for (int k = 0; k < shown; ++k) {
+            persons += QString::number(1 + random.bounded(kPersons)).rightJustified(5, u'0');
+        }
+        persons += u"00000"_s;
         const QVariantList row = {1980 + random.bounded(40),
                                   1 + random.bounded(12),
                                   1 + random.bounded(28),
@@ -43,7 +62,7 @@ void makeAlbum(const QString& folder)
                                   u"JPG"_s,
                                   u"写真 %1"_s.arg(i),
                                   random.bounded(3) == 0 ? u"1"_s : u"0"_s,
-                                  u"000030001200000"_s};
+                                  persons};
         db.exec(
             u"INSERT INTO 管理DB (Ka_yy,Ka_mm,Ka_dd,ka_baid,ka_syaid,ka_keisiki,ka_taitol,ka_ok,ka_nameid) "
             u"VALUES (?,?,?,?,?,?,?,?,?)"_s,
@@ -96,6 +115,98 @@ void BM_PickupEveryRow(benchmark::State& state)
     state.counters["rows"] = found;
 }
 BENCHMARK(BM_PickupEveryRow)->Unit(benchmark::kMillisecond);
+
+// CPU time of this thread: on a shared machine the wall clock mostly measures the neighbours.
+struct ThreadClock {
+    using duration = std::chrono::nanoseconds;
+    static duration now()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+    }
+};
+
+// A pickup over every photo, timed against a plain SELECT * of the same rows in the same iterations;
+// ratio_vs_select is the pickup's CPU time over the plain read's.
+void runPickup(benchmark::State& state, const ConditionSet& set)
+{
+    using Clock = ThreadClock;
+    SqliteDb plain;
+    plain.open(g_database);
+    Zel_DBAccess db;
+    db.F_MDBOpen(g_database);
+    Clock::duration plainTime{};
+    Clock::duration pickupTime{};
+    static_assert(std::is_same_v<decltype(Clock::now() - Clock::now()), Clock::duration>);
+    int found = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        SqliteRows rows;
+        plain.query(u"SELECT * FROM 管理DB"_s, {}, rows);
+        benchmark::DoNotOptimize(rows.values.data());
+        const auto t1 = Clock::now();
+        const PickupResult r = S_Pickup(db, set);
+        const auto t2 = Clock::now();
+        if (rows.rowCount() != kPhotos || r.status != PickupStatus::Found) {
+            state.SkipWithError("the album is not as made");
+            break;
+        }
+        found = r.count;
+        plainTime += t1 - t0;
+        pickupTime += t2 - t1;
+    }
+    state.counters["photos"] = found;
+    state.counters["ratio_vs_select"] = plainTime.count() > 0 ? static_cast<double>(pickupTime.count()) /
+                                                                    static_cast<double>(plainTime.count())
+                                                              : 0;
+}
+
+ConditionSet chosenPersons(std::initializer_list<int> ids, bool any)
+{
+    ConditionSet set;
+    set.T_Who = true;
+    set.Option2 = WhoMode::Name;
+    set.O_Or = any;
+    for (int id : ids) {
+        set.NameSaki.entries << ListRow{Int16(id), QString(), {}};
+    }
+    return set;
+}
+
+void BM_PickupPersonsAllOf(benchmark::State& state)
+{
+    runPickup(state, chosenPersons({3, 12}, false));
+}
+BENCHMARK(BM_PickupPersonsAllOf)->Unit(benchmark::kMillisecond);
+
+void BM_PickupPersonsAnyOf(benchmark::State& state)
+{
+    runPickup(state, chosenPersons({3, 12, 250, 400, 777, 999}, true));
+}
+BENCHMARK(BM_PickupPersonsAnyOf)->Unit(benchmark::kMillisecond);
+
+void BM_PickupSex(benchmark::State& state)
+{
+    ConditionSet set;
+    set.T_Who = true;
+    set.Option2 = WhoMode::Sex;
+    set.T_Sex_Man = false;
+    runPickup(state, set);
+}
+BENCHMARK(BM_PickupSex)->Unit(benchmark::kMillisecond);
+
+void BM_PickupAgeOrder(benchmark::State& state)
+{
+    ConditionSet set = chosenPersons({3, 12, 250, 400, 777, 999}, true);
+    set.T_Age = true;
+    Zel_DBAccess db;
+    db.F_MDBOpen(g_database);
+    QVector<ListRow> candidates;
+    S_NameList(db, set, candidates); // the births of the chosen persons
+    runPickup(state, set);
+}
+BENCHMARK(BM_PickupAgeOrder)->Unit(benchmark::kMillisecond);
 
 // Prints the usual table and then the pickup's time as a multiple of the plain read.
 class RatioReporter : public benchmark::ConsoleReporter {

@@ -591,9 +591,11 @@ std::optional<Zel_Statement> Zel_TranslateSelect(const QString& select, const QS
         if (!fields) {
             return std::nullopt;
         }
+        // Unary + keeps each value and its collation but stops SQLite from walking an index for the
+        // order: over many rows, a seek per row costs far more than scanning and sorting.
         QStringList names;
         for (const FieldDef* f : *fields) {
-            names << quoted(f->name);
+            names << u"+"_s + quoted(f->name);
         }
         st.sql += u" ORDER BY "_s + names.join(u", "_s);
     }
