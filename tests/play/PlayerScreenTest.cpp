@@ -193,6 +193,7 @@ TEST_F(PlayerTest, SequentialShowFillsOneTileAPerTickWithItsTexts)
     EXPECT_EQ(picture(0)->toolTip(), hosokuOf(1, false));
     EXPECT_EQ(picture(0)->accessibleName(), u"写真 00001.JPG"_s);
     EXPECT_EQ(G_PhotoFile[0], u"00001/200005/00001.JPG"_s);
+    EXPECT_EQ(frame(0)->accessibleDescription(), u"写真1 "_s + hosokuOf(1, false));
 
     for (int k = 2; k <= 6; ++k) {
         tick();
@@ -376,6 +377,16 @@ TEST_F(PlayerTest, EndEmptiesTheSharedArraysAndCloses)
     EXPECT_TRUE(G_PhotoTitle.isEmpty());
     EXPECT_EQ(G_PhotoCount, 3);
     EXPECT_FALSE(clock()->isActive());
+    EXPECT_FALSE(player->IsDatabaseOpen());
+}
+
+TEST_F(PlayerTest, EscapeClosesLikeTheCloseButton)
+{
+    makePhotos(2);
+    open();
+    QTest::keyClick(player.get(), Qt::Key_Escape);
+    EXPECT_FALSE(player->isVisible());
+    EXPECT_TRUE(G_PlayList.isEmpty());
     EXPECT_FALSE(player->IsDatabaseOpen());
 }
 
