@@ -29,16 +29,19 @@ constexpr int kInterval = 1000; // ms, the shortest interval the player offers
 constexpr int kTiles = 36;
 constexpr int kPages = 8; // distinct files for the warm-up page and every measured one
 const QSize kPhotoSize(4000, 3000);
+const QSize kTileSizedPhoto(240, 180);
 
-QString g_photo; // the one generated photo every store name links to
+QString g_photo; // the 12-megapixel photo every store name of g_bigList links to
+QVector<PlayItem> g_bigList;
+QVector<PlayItem> g_smallList; // photos no larger than a tile: what is left is the player's own work
 
 // A photo-like 12-megapixel picture: soft gradients, shapes and grain, so that it compresses
 // and decodes like a camera's JPEG rather than a flat colour.
-void makePhoto(const QString& path)
+void makePhoto(const QString& path, const QSize& size)
 {
-    QImage image(kPhotoSize, QImage::Format_RGB32);
+    QImage image(size, QImage::Format_RGB32);
     QPainter painter(&image);
-    QLinearGradient sky(0, 0, 0, kPhotoSize.height());
+    QLinearGradient sky(0, 0, 0, size.height());
     sky.setColorAt(0, QColor(90, 140, 210));
     sky.setColorAt(1, QColor(230, 200, 150));
     painter.fillRect(image.rect(), sky);
@@ -47,8 +50,9 @@ void makePhoto(const QString& path)
         painter.setBrush(
             QColor::fromHsv(random.bounded(360), 120 + random.bounded(100), 80 + random.bounded(170)));
         painter.setPen(Qt::NoPen);
-        painter.drawEllipse(QPoint(random.bounded(kPhotoSize.width()), random.bounded(kPhotoSize.height())),
-                            20 + random.bounded(300), 20 + random.bounded(300));
+        const int radius = std::max(2, size.width() / 13);
+        painter.drawEllipse(QPoint(random.bounded(size.width()), random.bounded(size.height())),
+                            1 + random.bounded(radius), 1 + random.bounded(radius));
     }
     painter.end();
     for (int y = 0; y < image.height(); ++y) {
@@ -65,7 +69,30 @@ void makePhoto(const QString& path)
     }
 }
 
-// An album whose play list holds kPages pages of distinct store names of the photo.
+// kPages pages of distinct store names (what `what`) of the one picture at source.
+QVector<PlayItem> makeList(const QString& source, Int16 what)
+{
+    QVector<PlayItem> list;
+    for (int k = 1; k <= kPages * kTiles; ++k) {
+        PlayItem item;
+        item.year = 2020;
+        item.month = 1;
+        item.day = 1;
+        item.what = what;
+        item.serial = Int16(k);
+        item.fileType = u"JPG"_s;
+        item.title = u"写真 %1"_s.arg(k);
+        item.persons = u"00000"_s;
+        const QString path = F_PlayFilePath(item);
+        QDir().mkpath(QFileInfo(path).path());
+        if (!QFile::link(source, path) && !QFile::copy(source, path)) {
+            std::abort();
+        }
+        list.push_back(item);
+    }
+    return list;
+}
+
 void makeAlbum(const QString& folder)
 {
     if (!Zel_MakeAlbum(folder)) {
@@ -73,26 +100,11 @@ void makeAlbum(const QString& folder)
     }
     QDir::setCurrent(folder);
     g_photo = QDir(folder).filePath(u"photo.jpg"_s);
-    makePhoto(g_photo);
-    G_PlayList.clear();
-    for (int k = 1; k <= kPages * kTiles; ++k) {
-        PlayItem item;
-        item.year = 2020;
-        item.month = 1;
-        item.day = 1;
-        item.what = 1;
-        item.serial = Int16(k);
-        item.fileType = u"JPG"_s;
-        item.title = u"写真 %1"_s.arg(k);
-        item.persons = u"00000"_s;
-        const QString path = F_PlayFilePath(item);
-        QDir().mkpath(QFileInfo(path).path());
-        if (!QFile::link(g_photo, path) && !QFile::copy(g_photo, path)) {
-            std::abort();
-        }
-        G_PlayList.push_back(item);
-    }
-    G_PhotoCount = int(G_PlayList.size());
+    makePhoto(g_photo, kPhotoSize);
+    g_bigList = makeList(g_photo, 1);
+    const QString small = QDir(folder).filePath(u"small.jpg"_s);
+    makePhoto(small, kTileSizedPhoto);
+    g_smallList = makeList(small, 2);
 }
 
 double threadCpuMs()
@@ -120,10 +132,15 @@ void step(Form_Player& player)
     while (player.IsStepPending()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
     }
+    // Painting the new tiles is part of the step.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
 }
 
-void BM_PageStep6x6(benchmark::State& state)
+void pageSteps(benchmark::State& state, const QVector<PlayItem>& list)
 {
+    G_PlayList = list;
+    G_PhotoCount = int(list.size());
     G_PlayX = 6;
     G_PlayY = 6;
     G_PlayAll = 2;
@@ -161,7 +178,22 @@ void BM_PageStep6x6(benchmark::State& state)
     state.counters["ratio_of_interval"] = busyTotal / steps / kInterval;
     player.done(0);
 }
+
+void BM_PageStep6x6(benchmark::State& state)
+{
+    pageSteps(state, g_bigList);
+}
 BENCHMARK(BM_PageStep6x6)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kPages - 2);
+
+// The same step with photos no larger than a tile: the player's own share of the UI thread.
+void BM_PageStep6x6_TileSizedPhotos(benchmark::State& state)
+{
+    pageSteps(state, g_smallList);
+}
+BENCHMARK(BM_PageStep6x6_TileSizedPhotos)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kPages - 2);
 
 // Reference in the same run: one of those photos decoded on the UI thread at a 6 x 6 tile's size.
 void BM_DecodeOneAtTileSize(benchmark::State& state)
