@@ -408,6 +408,37 @@ TEST_F(PlayerTest, OnePhotoAndAShortPlayList)
     }
 }
 
+TEST_F(PlayerTest, HundredThousandPhotosPlayToTheLast)
+{
+    G_PlayList.resize(100000);
+    for (int k = 0; k < 100000; ++k) {
+        PlayItem& item = G_PlayList[k];
+        item.year = 2000;
+        item.month = 5;
+        item.day = 1;
+        item.what = Int16(1 + k / 30000);
+        item.serial = Int16(1 + k % 30000);
+        item.fileType = u"JPG"_s;
+        item.title = u"写真%1"_s.arg(k + 1);
+        item.persons = u"00000"_s;
+    }
+    G_PhotoCount = 100000;
+    G_PlayRepert = 1;
+    open();
+    auto* slider2 = control<QSlider>(u"Slider2"_s);
+    EXPECT_EQ(slider2->maximum(), 100000);
+    slider2->setSliderDown(true);
+    slider2->setValue(100000);
+    slider2->setSliderDown(false);
+    EXPECT_TRUE(button(u"C_Disp_Next"_s)->isEnabled());
+    click(u"C_Disp_Next"_s);
+    settle();
+    EXPECT_EQ(title(0), u"写真100000"_s);
+    EXPECT_EQ(G_PhotoFile[0], u"00004/200005/10000.JPG"_s);
+    EXPECT_TRUE(picture(0)->image().isNull());
+    EXPECT_FALSE(button(u"C_Disp_Next"_s)->isEnabled());
+}
+
 TEST_F(PlayerTest, EveryControlHasANameAPersonWouldSay)
 {
     makePhotos(1);
