@@ -1,7 +1,6 @@
 #include "Form_Player.h"
 
 #include "platform/Clock.h"
-#include "platform/PictureFit.h"
 #include "platform/Pictures.h"
 #include "platform/Twips.h"
 
@@ -323,7 +322,7 @@ PictureRequest Form_Player::request(int tile, const PendingTile& pending) const
     r.slot = tile;
     r.path = pending.path;
     r.fit = [box = pending.area.size(), enlarge = pending.enlarge](const QSize& natural) {
-        return Zel_FitInBox(natural, box, enlarge);
+        return S_PictureFit(natural, QRect(QPoint(), box), enlarge);
     };
     return r;
 }
