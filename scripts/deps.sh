@@ -3,7 +3,9 @@
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config qt6-base-dev qt6-translations-l10n libsqlite3-dev libcrypt-dev
-          libgtest-dev libbenchmark-dev fonts-ipafont-gothic)
+          libgtest-dev libbenchmark-dev fonts-ipafont-gothic
+          # Printing, and the test against a private scheduler with a PDF printer.
+          cups cups-daemon cups-filters cups-client cups-bsd printer-driver-cups-pdf ghostscript poppler-utils)
 
 missing=()
 for p in "${packages[@]}"; do

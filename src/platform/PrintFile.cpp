@@ -45,6 +45,19 @@ PrintCommandResult runProcess(const PrintCommand& command)
     return result;
 }
 
+// Metafiles and icons: CUPS has no filter for them, yet it queues them as raw data that comes out as
+// garbage, so they are refused by their content before anything is queued.
+bool noPrintFilter(const QByteArray& head)
+{
+    const auto at = [&head](int offset, const char* bytes, int size) {
+        return head.mid(offset, size) == QByteArray::fromRawData(bytes, size);
+    };
+    return (at(0, "\x01\x00\x00\x00", 4) && at(40, " EMF", 4))             // enhanced metafile
+           || at(0, "\xD7\xCD\xC6\x9A", 4)                                 // placeable metafile
+           || at(0, "\x01\x00\x09\x00", 4) || at(0, "\x02\x00\x09\x00", 4) // plain metafile
+           || at(0, "\x00\x00\x01\x00", 4);                                // icon
+}
+
 // What the file system says about the file before anyone else is asked.
 PrintFailure checkFile(const QString& path)
 {
@@ -78,7 +91,12 @@ PrintFailure checkFile(const QString& path)
             return PrintFailure::Other;
         }
     }
+    char head[44] = {};
+    const ssize_t got = ::read(fd, head, sizeof head);
     ::close(fd);
+    if (got > 0 && noPrintFilter(QByteArray(head, int(got)))) {
+        return PrintFailure::NoAssociation;
+    }
     return PrintFailure::None;
 }
 } // namespace
