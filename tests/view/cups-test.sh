@@ -7,8 +7,11 @@
 #    a private mount namespace (unshare) where our own cups-pdf.conf is bind-mounted over that path,
 #    sending the PDFs, its spool and its log into the temporary folder. Outside the namespace the
 #    system file is untouched.
-#  - This needs root: cupsd runs backends that are not world-executable (cups-pdf is 0700) as root,
-#    and the mount namespace needs CAP_SYS_ADMIN. Filters run as the user lp, so the folders they
+#    Where no mount namespace can be made (no CAP_SYS_ADMIN, as in an unprivileged container),
+#    cups-pdf's own way of running several instances is used instead: the device URI
+#    cups-pdf:/NAME makes it read /etc/cups/cups-pdf-NAME.conf, a file of a name nobody else uses,
+#    written for this run only and removed afterwards (TOMORIE_CUPS_NO_NAMESPACE=1 forces this).
+#  - This needs root: cupsd runs backends that are not world-executable (cups-pdf is 0700) as root. Filters run as the user lp, so the folders they
 #    use are opened to the group lp.
 #  - Where AppArmor enforces the cupsd profile (it only allows the system paths), cupsd is started
 #    unconfined with aa-exec.
@@ -31,7 +34,9 @@ done
 
 dir=$(mktemp -d "${TMPDIR:-/tmp}/tomorie-cups.XXXXXX")
 cupsd_pid=""
+instance_conf=""
 cleanup() {
+    [ -z "$instance_conf" ] || rm -f "$instance_conf"
     if [ -n "$cupsd_pid" ]; then
         kill "$cupsd_pid" 2>/dev/null || true
         wait "$cupsd_pid" 2>/dev/null || true
@@ -95,9 +100,19 @@ if [ -r /sys/kernel/security/apparmor/profiles ] &&
     confine=(aa-exec -p unconfined --)
 fi
 
-"${confine[@]}" unshare --mount --propagation private -- sh -c \
-    'mount --bind "$1/cups-pdf.conf" /etc/cups/cups-pdf.conf && exec cupsd -f -c "$1/cupsd.conf" -s "$1/cups-files.conf"' \
-    cupsd-private "$dir" >"$dir/log/cupsd.out" 2>&1 &
+if [ "${TOMORIE_CUPS_NO_NAMESPACE:-}" != 1 ] && unshare --mount --propagation private -- true 2>/dev/null; then
+    uri=cups-pdf:/
+    "${confine[@]}" unshare --mount --propagation private -- sh -c \
+        'mount --bind "$1/cups-pdf.conf" /etc/cups/cups-pdf.conf && exec cupsd -f -c "$1/cupsd.conf" -s "$1/cups-files.conf"' \
+        cupsd-private "$dir" >"$dir/log/cupsd.out" 2>&1 &
+else
+    instance="tomorie-test-$(basename "$dir" | tr -cd 'A-Za-z0-9')"
+    instance_conf="/etc/cups/cups-pdf-$instance.conf"
+    cp "$dir/cups-pdf.conf" "$instance_conf"
+    uri="cups-pdf:/$instance"
+    echo "cups-test.sh: no mount namespace; cups-pdf reads $instance_conf for this run" >&2
+    "${confine[@]}" cupsd -f -c "$dir/cupsd.conf" -s "$dir/cups-files.conf" >"$dir/log/cupsd.out" 2>&1 &
+fi
 cupsd_pid=$!
 
 export CUPS_SERVER="$dir/cups.sock"
@@ -114,7 +129,7 @@ if ! lpstat -r 2>/dev/null | grep -q "is running"; then
 fi
 for printer in tomorie-pdf tomorie-gone; do
     # lpadmin warns that PPD drivers are deprecated; cups-pdf has no other form in this CUPS.
-    lpadmin -p "$printer" -E -v cups-pdf:/ -P "$ppd" 2>/dev/null
+    lpadmin -p "$printer" -E -v "$uri" -P "$ppd" 2>/dev/null
 done
 lpadmin -d tomorie-pdf
 
