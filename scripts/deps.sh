@@ -3,11 +3,12 @@
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config qt6-base-dev qt6-translations-l10n libsqlite3-dev libcrypt-dev
-          libgtest-dev libbenchmark-dev fonts-ipafont-gothic
-          # Printing, and the test against a private scheduler with a PDF printer.
-          cups cups-daemon cups-filters cups-client cups-bsd printer-driver-cups-pdf ghostscript poppler-utils
-          # The screensaver test runs its own session bus.
-          dbus-daemon)
+          libgtest-dev libbenchmark-dev fonts-ipafont-gothic)
+
+# Printing, and its test against a private scheduler with a PDF printer; the screensaver's test runs its
+# own session bus.
+packages+=(cups cups-daemon cups-filters cups-client cups-bsd printer-driver-cups-pdf ghostscript poppler-utils
+           dbus-daemon)
 
 missing=()
 for p in "${packages[@]}"; do
