@@ -5,6 +5,11 @@ set -euo pipefail
 packages=(build-essential cmake pkg-config qt6-base-dev qt6-translations-l10n libsqlite3-dev libcrypt-dev
           libgtest-dev libbenchmark-dev fonts-ipafont-gothic desktop-file-utils imagemagick dpkg-dev bindfs fuse3)
 
+# Printing, and its test against a private scheduler with a PDF printer; the screensaver's test runs its
+# own session bus.
+packages+=(cups cups-daemon cups-filters cups-client cups-bsd printer-driver-cups-pdf ghostscript poppler-utils
+           dbus-daemon)
+
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// Printing hands the photo file itself to CUPS (`lp`), on the printer and with the copies chosen
+// in the printer set-up. The file is checked first, so the common reasons are told apart even
+// where lp would only say "cannot open".
+enum class PrintFailure {
+    None,
+    OutOfResources,
+    FileNotFound,
+    PathNotFound,
+    AccessDenied,
+    BadFormat,             // CUPS does not recognise the content at all
+    AssociationIncomplete, // no lp, no printer chosen, or the chosen printer gone
+    NoAssociation,         // a type CUPS knows but cannot print (EMF)
+    Other,
+};
+
+// The message shown for a failure; empty for None.
+QString Zel_PrintFailureText(PrintFailure failure);
+
+PrintFailure Zel_PrintFile(const QString& path, const QString& printer, int copies);
+
+// The command as it is run: program and arguments, never through a shell.
+struct PrintCommand {
+    QString program;
+    QStringList arguments;
+};
+
+struct PrintCommandResult {
+    bool started = false;
+    int exitCode = 0;
+    QString errorOutput; // lp's own messages, in the C locale
+};
+
+// Reads the reason out of lp's result.
+PrintFailure Zel_ClassifyPrintResult(const PrintCommandResult& result);
+
+// Tests only: runs the command instead of the real process; an empty function restores it.
+using PrintCommandRunner = std::function<PrintCommandResult(const PrintCommand&)>;
+void Zel_SetPrintCommandRunner(PrintCommandRunner runner);

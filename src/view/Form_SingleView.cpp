@@ -1,0 +1,175 @@
+#include "Form_SingleView.h"
+
+#include "ViewLayout.h"
+
+#include "db/Zel_ConstDef.h"
+#include "platform/Messages.h"
+#include "platform/Pictures.h"
+#include "platform/PrintFile.h"
+#include "platform/Printer.h"
+#include "platform/Twips.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPrinter>
+#include <QScreen>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QLineEdit* makeTextLine(QWidget* parent, const QString& name, const QString& spoken)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setReadOnly(true);
+    box->setAccessibleName(spoken);
+    box->hide();
+    return box;
+}
+
+// Waiting for lp shows the busy pointer, restored on every way out.
+class BusyPointer {
+public:
+    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+};
+} // namespace
+
+Form_SingleView::Form_SingleView(QWidget* parent, ClockHold clock)
+    : Zel_Screen(parent, Qt::Dialog | Qt::FramelessWindowHint), m_clock(std::move(clock))
+{
+    setObjectName(u"Form_アルバムプレイ個別表示"_s);
+    setWindowTitle(u"アルバムプレイ個別表示"_s);
+    if (m_clock.pause) {
+        m_clock.pause();
+        m_clockHeld = true;
+    }
+
+    Zel_SetBackground(this, QString::fromUtf16(kFormBackground))->setObjectName(u"Image2"_s);
+    const QString face = QString::fromUtf16(kButtonFace);
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName(u"Image1"_s);
+    Image1->setAccessibleName(u"写真"_s);
+    Image1->setScaledContents(true);
+    Image1->installEventFilter(this);
+    Image1->hide();
+
+    T_Hosoku = makeTextLine(this, u"T_Hosoku"_s, u"補足"_s);
+    T_Coment = makeTextLine(this, u"T_Coment"_s, u"タイトル"_s);
+
+    S_Print = new PictureButton(u"印刷"_s, this);
+    S_Print->setObjectName(u"S_Print"_s);
+    S_Print->setFace(face);
+    S_End = new PictureButton(u"閉じる"_s, this);
+    S_End->setObjectName(u"S_End"_s);
+    S_End->setFace(face);
+    connect(S_Print, &QPushButton::clicked, this, &Form_SingleView::S_Print_Click);
+    connect(S_End, &QPushButton::clicked, this, &Form_SingleView::S_End_Click);
+
+    m_path = F_ViewPhotoPath();
+    T_Hosoku->setText(G_ViewHosoku);
+    T_Coment->setText(G_PreviewTitle);
+    Image1->setToolTip(G_ViewHosoku);
+
+    // The whole of the opener's screen; the layout follows the size the window gets.
+    const QScreen* screen = parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        setGeometry(screen->geometry());
+    }
+    setWindowState(Qt::WindowFullScreen);
+    S_Layout();
+}
+
+Form_SingleView::~Form_SingleView()
+{
+    resumeClock();
+}
+
+void Form_SingleView::S_Layout()
+{
+    const int w = width();
+    const int h = height();
+
+    const QSize screen = size();
+    const PictureResult picture =
+        m_loader.LoadNow({0, m_path, [screen](const QSize& natural) {
+                              return Zel_ViewPhotoRect(screen, natural, Zel_Twips(2500), Zel_Twips(500));
+                          }});
+    // A picture that cannot be loaded leaves the area empty; the texts still show.
+    if (picture.image.isNull() || picture.rect.isEmpty()) {
+        Image1->clear();
+        Image1->hide();
+    } else {
+        Image1->setPixmap(QPixmap::fromImage(picture.image));
+        Image1->setGeometry(picture.rect);
+        Image1->show();
+    }
+
+    const int lineHeight = Zel_Twips(400);
+    T_Hosoku->setGeometry(Zel_Twips(200), h - Zel_Twips(1400), w - Zel_Twips(2000), lineHeight);
+    T_Hosoku->setVisible(G_ShowHosoku != 0);
+    T_Coment->setGeometry(Zel_Twips(200), h - Zel_Twips(900), w - Zel_Twips(2000), lineHeight);
+    T_Coment->setVisible(F_ShowTitleLine(G_ShowTitle, G_PreviewTitle));
+    S_Print->setGeometry(w - Zel_Twips(1500), h - Zel_Twips(1400), Zel_Twips(1215), Zel_Twips(420));
+    S_End->setGeometry(w - Zel_Twips(1500), h - Zel_Twips(900), Zel_Twips(1215), Zel_Twips(420));
+}
+
+void Form_SingleView::resizeEvent(QResizeEvent* event)
+{
+    Zel_Screen::resizeEvent(event);
+    S_Layout();
+}
+
+bool Form_SingleView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Image1 && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        S_End_Click();
+        return true;
+    }
+    return Zel_Screen::eventFilter(watched, event);
+}
+
+void Form_SingleView::S_End_Click()
+{
+    accept();
+}
+
+void Form_SingleView::S_Print_Click()
+{
+    // Cancelling the set-up ends printing without a word.
+    if (!Zel_PrinterSetup(this)) {
+        return;
+    }
+    const QPrinter& printer = Zel_Printer();
+    PrintFailure failure = PrintFailure::None;
+    {
+        BusyPointer busy;
+        failure = Zel_PrintFile(m_path, printer.printerName(), printer.copyCount());
+    }
+    if (failure != PrintFailure::None) {
+        Zel_MsgError(this, Zel_PrintFailureText(failure));
+    }
+}
+
+void Form_SingleView::done(int result)
+{
+    resumeClock();
+    Zel_Screen::done(result);
+}
+
+void Form_SingleView::resumeClock()
+{
+    if (m_clockHeld) {
+        m_clockHeld = false;
+        if (m_clock.resume) {
+            m_clock.resume();
+        }
+    }
+}

@@ -1,0 +1,171 @@
+#include "view/Form_SingleView.h"
+
+#include "ViewFixture.h"
+
+#include "db/Zel_ConstDef.h"
+#include "platform/PrintFile.h"
+#include "platform/Printer.h"
+
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <optional>
+#include <sys/fsuid.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// These tests never reach a real scheduler, whatever the machine has: no printer is known.
+const bool kNoScheduler = qputenv("CUPS_SERVER", "/nonexistent/tomorie-no-cups.sock");
+
+// File checks as an ordinary user even when the tests run as root (only this thread's file access).
+class FilesAsNobody {
+public:
+    FilesAsNobody() : m_previous(setfsuid(65534)) {}
+    ~FilesAsNobody() { setfsuid(m_previous); }
+    FilesAsNobody(const FilesAsNobody&) = delete;
+    FilesAsNobody& operator=(const FilesAsNobody&) = delete;
+
+private:
+    int m_previous;
+};
+
+class PrintTest : public ViewFixture {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(kNoScheduler);
+        photo = makePhoto(u"./00001/202001/00001.JPG"_s, {640, 480});
+        writeFile(u"00001/202001/00003.EMF"_s, emfBytes());
+        writeFile(u"00001/202001/00004.ICO"_s, QByteArray("\x00\x00\x01\x00\x01\x00\x10\x10", 8));
+        Zel_SetPrintCommandRunner([this](const PrintCommand& command) {
+            commands.push_back(command);
+            return answer;
+        });
+    }
+    void TearDown() override
+    {
+        Zel_SetPrintCommandRunner({});
+        Zel_SetPrintDialogRunner({});
+    }
+
+    QString photo;
+    std::vector<PrintCommand> commands;
+    PrintCommandResult answer{true, 0, {}};
+};
+} // namespace
+
+TEST_F(PrintTest, HandsTheFileItselfToLpWithPrinterAndCopies)
+{
+    EXPECT_EQ(Zel_PrintFile(photo, u"tomorie-pdf"_s, 2), PrintFailure::None);
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_TRUE(commands[0].program.endsWith(u"lp"_s)) << commands[0].program.toStdString();
+    EXPECT_EQ(commands[0].arguments, QStringList({u"-d"_s, u"tomorie-pdf"_s, u"-n"_s, u"2"_s, u"--"_s,
+                                                  album.file(u"00001/202001/00001.JPG"_s)}));
+}
+
+TEST_F(PrintTest, EachReasonIsToldApart)
+{
+    struct Case {
+        const char* what;
+        QString path;
+        QString printer;
+        std::optional<PrintCommandResult> lp; // empty: lp must not even be asked
+        QString message;
+    };
+    const QString pdf = u"tomorie-pdf"_s;
+    const Case cases[] = {
+        {"folder missing", u"./00007/202001/00001.JPG"_s, pdf, {}, u"該当パスが見つかりません。"_s},
+        {"file missing", u"./00001/202001/00002.JPG"_s, pdf, {}, u"該当ファイルが見当たりません。"_s},
+        {"metafile", u"./00001/202001/00003.EMF"_s, pdf, {}, u"関連付けが指定されていません。"_s},
+        {"icon", u"./00001/202001/00004.ICO"_s, pdf, {}, u"関連付けが指定されていません。"_s},
+        {"no printer chosen", photo, u""_s, {}, u"関連付けが不完全です。"_s},
+        {"lp cannot run", photo, pdf, PrintCommandResult{false, 0, {}}, u"関連付けが不完全です。"_s},
+        {"printer gone", photo, pdf,
+         PrintCommandResult{true, 1, u"lp: Error - The printer or class does not exist.\n"_s},
+         u"関連付けが不完全です。"_s},
+        {"scheduler down", photo, pdf,
+         PrintCommandResult{true, 1, u"lp: Error - Scheduler is not running.\n"_s},
+         u"関連付けが不完全です。"_s},
+        {"type without a filter", photo, pdf,
+         PrintCommandResult{true, 1, u"lp: Unsupported document-format \"image/emf\".\n"_s},
+         u"関連付けが指定されていません。"_s},
+        {"content of no known type", photo, pdf,
+         PrintCommandResult{true, 1, u"lp: Unsupported document-format \"application/octet-stream\".\n"_s},
+         u"不正な形式のファイルです。"_s},
+        {"anything else", photo, pdf, PrintCommandResult{true, 1, u"lp: Error - request too large\n"_s},
+         u"該当ファイルを開けません。"_s},
+        {"killed", photo, pdf, PrintCommandResult{true, -1, {}}, u"該当ファイルを開けません。"_s},
+    };
+    for (const Case& c : cases) {
+        commands.clear();
+        answer = c.lp.value_or(PrintCommandResult{true, 0, {}});
+        const PrintFailure failure = Zel_PrintFile(c.path, c.printer, 1);
+        EXPECT_EQ(Zel_PrintFailureText(failure), c.message) << c.what;
+        EXPECT_EQ(commands.size(), c.lp ? 1u : 0u) << c.what;
+    }
+}
+
+TEST_F(PrintTest, UnreadableFileIsRefusedBeforeLp)
+{
+    QFile::setPermissions(album.path(), kOpenFolder);
+    QFile::setPermissions(album.file(photo), QFile::WriteOwner);
+    PrintFailure failure = PrintFailure::None;
+    {
+        FilesAsNobody nobody;
+        failure = Zel_PrintFile(photo, u"tomorie-pdf"_s, 1);
+    }
+    EXPECT_EQ(Zel_PrintFailureText(failure), u"アクセスは拒否されました。"_s);
+    EXPECT_TRUE(commands.empty());
+}
+
+TEST_F(PrintTest, NoLpOnThePathMeansPrintingIsNotSetUp)
+{
+    Zel_SetPrintCommandRunner({});
+    QTemporaryDir empty;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(empty.path()));
+    const PrintFailure failure = Zel_PrintFile(photo, u"tomorie-pdf"_s, 1);
+    qputenv("PATH", path);
+    EXPECT_EQ(Zel_PrintFailureText(failure), u"関連付けが不完全です。"_s);
+}
+
+TEST_F(PrintTest, ViewAsksForThePrinterFirstAndCancelPrintsNothing)
+{
+    G_PhotoFile = {photo};
+    G_ViewIndex = 1;
+    QString title;
+    int dialogs = 0;
+    Zel_SetPrintDialogRunner([&](QPrintDialog& dialog) {
+        ++dialogs;
+        title = dialog.windowTitle();
+        return int(QDialog::Rejected);
+    });
+    Form_SingleView view;
+    view.show();
+    Click(Find<QPushButton>(&view, u"S_Print"_s));
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(title, u"ﾍﾟｰｼﾞ設定"_s);
+    EXPECT_TRUE(commands.empty());
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_TRUE(view.isVisible());
+}
+
+TEST_F(PrintTest, ViewWithoutAnyPrinterSaysPrintingIsNotSetUp)
+{
+    G_PhotoFile = {photo};
+    G_ViewIndex = 1;
+    Zel_SetPrintDialogRunner([](QPrintDialog& dialog) {
+        dialog.accept();
+        return dialog.result();
+    });
+    Form_SingleView view;
+    view.show();
+    Click(Find<QPushButton>(&view, u"S_Print"_s));
+    EXPECT_TRUE(commands.empty());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].title, u"トモリエ"_s);
+    EXPECT_EQ(messages.shown[0].text, u"関連付けが不完全です。"_s);
+    EXPECT_EQ(messages.shown[0].buttons, MsgButtons::Ok);
+}

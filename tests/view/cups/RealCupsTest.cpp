@@ -1,0 +1,180 @@
+// Printing through the real dialog and the real lp into a private CUPS scheduler with cups-pdf
+// printers; run by cups-test.sh, which starts the scheduler around this program.
+#include "view/Form_SingleView.h"
+
+#include "../ViewFixture.h"
+
+#include "db/Zel_ConstDef.h"
+#include "platform/Printer.h"
+
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QPrintDialog>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QThread>
+
+#include <sys/fsuid.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QString cupsDir()
+{
+    return qEnvironmentVariable("TOMORIE_CUPS_DIR");
+}
+
+// Output of a helper program, which must succeed.
+QString run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    EXPECT_TRUE(process.waitForFinished(60000)) << program.toStdString();
+    EXPECT_EQ(process.exitCode(), 0) << program.toStdString() << ": "
+                                     << process.readAllStandardError().toStdString();
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+// Answers the set-up dialog as a user would: chooses a printer and a number of copies, then OK.
+// `after` runs once the dialog has given the printer its settings, before anything is printed.
+PrintDialogRunner choose(const QString& printer, int copies, std::function<void()> after = {})
+{
+    return [=](QPrintDialog& dialog) {
+        auto* printers = dialog.findChild<QComboBox*>(u"printers"_s);
+        auto* count = dialog.findChild<QSpinBox*>(u"copies"_s);
+        if (!printers || !count) {
+            ADD_FAILURE() << "the print dialog has no printer list or copy count";
+            return int(QDialog::Rejected);
+        }
+        const int index = printers->findText(printer);
+        EXPECT_GE(index, 0) << printer.toStdString() << " is not offered";
+        printers->setCurrentIndex(index);
+        count->setValue(copies);
+        dialog.accept();
+        if (after) {
+            after();
+        }
+        return dialog.result();
+    };
+}
+
+class FilesAsNobody {
+public:
+    FilesAsNobody() : m_previous(setfsuid(65534)) {}
+    ~FilesAsNobody() { setfsuid(m_previous); }
+    FilesAsNobody(const FilesAsNobody&) = delete;
+    FilesAsNobody& operator=(const FilesAsNobody&) = delete;
+
+private:
+    int m_previous;
+};
+
+class RealCupsTest : public ViewFixture {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(cupsDir().isEmpty()) << "run through tests/view/cups-test.sh";
+        ASSERT_FALSE(qEnvironmentVariableIsEmpty("CUPS_SERVER"));
+    }
+    void TearDown() override { Zel_SetPrintDialogRunner({}); }
+
+    // Opens the view on `path` and presses 印刷.
+    void printFromView(const QString& path)
+    {
+        G_PhotoFile = {path};
+        G_ViewIndex = 1;
+        Form_SingleView view;
+        view.show();
+        Click(Find<QPushButton>(&view, u"S_Print"_s));
+    }
+
+    // The PDFs cups-pdf has written so far; waits for the job to come through.
+    static QStringList waitForPdf()
+    {
+        const QDir out(cupsDir() + u"/pdf"_s);
+        QDeadlineTimer deadline(120000);
+        while (!deadline.hasExpired()) {
+            const QStringList pdfs = out.entryList({u"*.pdf"_s}, QDir::Files);
+            // cups-pdf writes the file, then sets its mode; the page log line comes last.
+            QFile log(cupsDir() + u"/log/page_log"_s);
+            if (!pdfs.isEmpty() && log.open(QIODevice::ReadOnly) && log.size() > 0) {
+                QStringList paths;
+                for (const QString& name : pdfs) {
+                    paths << out.filePath(name);
+                }
+                return paths;
+            }
+            QThread::msleep(100);
+        }
+        return {};
+    }
+};
+} // namespace
+
+TEST_F(RealCupsTest, PrintsTheJpegAsOnePdfPageHoldingTheImage)
+{
+    const QString photo = makePhoto(u"./00001/202001/00001.JPG"_s, {640, 480});
+    Zel_SetPrintDialogRunner(choose(u"tomorie-pdf"_s, 2));
+    printFromView(photo);
+    EXPECT_TRUE(messages.shown.empty()) << messages.texts().join(u' ').toStdString();
+
+    const QStringList pdfs = waitForPdf();
+    ASSERT_EQ(pdfs.size(), 1) << "no PDF from the private scheduler";
+    EXPECT_TRUE(run(u"pdfinfo"_s, {pdfs[0]}).contains(QRegularExpression(u"Pages:\\s+1\\n"_s)));
+    // One image row: page 1, an image of the photo's own size.
+    const QStringList rows = run(u"pdfimages"_s, {u"-list"_s, pdfs[0]}).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(rows.size(), 3) << rows.join(u'\n').toStdString();
+    const QStringList image = rows[2].split(u' ', Qt::SkipEmptyParts);
+    EXPECT_EQ(image.mid(0, 5), QStringList({u"1"_s, u"0"_s, u"image"_s, u"640"_s, u"480"_s}));
+    // The copies chosen in the dialog reached the scheduler.
+    QFile log(cupsDir() + u"/log/page_log"_s);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(u"total 2"_s));
+}
+
+TEST_F(RealCupsTest, EachFailureGetsItsMessage)
+{
+    const QString photo = makePhoto(u"./00001/202001/00001.JPG"_s, {320, 240});
+    const QString locked = makePhoto(u"./00001/202001/00002.JPG"_s, {320, 240});
+    QFile::setPermissions(album.path(), kOpenFolder);
+    QFile::setPermissions(album.file(locked), QFile::WriteOwner);
+    writeFile(u"00001/202001/00003.EMF"_s, emfBytes());
+
+    const QDir out(cupsDir() + u"/pdf"_s);
+    const qsizetype pdfsBefore = out.entryList({u"*.pdf"_s}, QDir::Files).size();
+    struct Case {
+        const char* what;
+        QString path;
+        QString printer;
+        QString message;
+    };
+    const Case cases[] = {
+        {"folder missing", u"./00009/202001/00001.JPG"_s, u"tomorie-pdf"_s, u"該当パスが見つかりません。"_s},
+        {"file missing", u"./00001/202001/00009.JPG"_s, u"tomorie-pdf"_s,
+         u"該当ファイルが見当たりません。"_s},
+        {"file unreadable", locked, u"tomorie-pdf"_s, u"アクセスは拒否されました。"_s},
+        {"a type CUPS cannot print", u"./00001/202001/00003.EMF"_s, u"tomorie-pdf"_s,
+         u"関連付けが指定されていません。"_s},
+        // Last: the printer is deleted after it was chosen, before lp is asked.
+        {"printer gone", photo, u"tomorie-gone"_s, u"関連付けが不完全です。"_s},
+    };
+    for (const Case& c : cases) {
+        messages.clear();
+        std::function<void()> after;
+        if (c.printer == u"tomorie-gone"_s) {
+            after = [] { run(u"lpadmin"_s, {u"-x"_s, u"tomorie-gone"_s}); };
+        }
+        Zel_SetPrintDialogRunner(choose(c.printer, 1, after));
+        if (c.path == locked) {
+            FilesAsNobody nobody;
+            printFromView(c.path);
+        } else {
+            printFromView(c.path);
+        }
+        EXPECT_EQ(messages.texts(), QStringList{c.message}) << c.what;
+    }
+    EXPECT_EQ(out.entryList({u"*.pdf"_s}, QDir::Files).size(), pdfsBefore) << "nothing reached the printer";
+}
