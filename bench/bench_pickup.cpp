@@ -1,4 +1,5 @@
-// The pickup query over a large album, against a plain read of every photo row in the same run.
+// The pickup over a large album, each case against a plain read of every photo row in the same
+// iterations (counter ratio_vs_select, goal: at most 2).
 #include "AlbumMaker.h"
 #include "conditions/Pickup.h"
 #include "db/Zel_DBAccess.h"
@@ -13,9 +14,7 @@
 
 #include <chrono>
 #include <ctime>
-#include <iostream>
-#include <map>
-#include <type_traits>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -83,39 +82,6 @@ void BM_PlainSelectAll(benchmark::State& state)
 }
 BENCHMARK(BM_PlainSelectAll)->Unit(benchmark::kMillisecond);
 
-void BM_Pickup(benchmark::State& state)
-{
-    Zel_DBAccess db;
-    db.F_MDBOpen(g_database);
-    const QString where = u"Format(Ka_yy,'0000') & Format(Ka_mm,'00') >=199004 AND Format(Ka_yy,'0000') & "
-                          u"Format(Ka_mm,'00') <=200503 AND ( ka_baid =3OR ka_baid =12OR ka_baid =27) AND "
-                          u"ka_ok = '1'"_s;
-    int found = 0;
-    for (auto _ : state) {
-        Zel_Recordset rec;
-        db.F_MDBSelect(rec, u"*"_s, u"管理DB"_s, where, u"Ka_yy,Ka_mm,Ka_dd,ka_baid,ka_syaid,ka_keisiki"_s);
-        found = rec.RecordCount();
-    }
-    state.counters["rows"] = found;
-}
-BENCHMARK(BM_Pickup)->Unit(benchmark::kMillisecond);
-
-// The worst case: a condition every photo meets, so every row is converted, ordered and read.
-void BM_PickupEveryRow(benchmark::State& state)
-{
-    Zel_DBAccess db;
-    db.F_MDBOpen(g_database);
-    int found = 0;
-    for (auto _ : state) {
-        Zel_Recordset rec;
-        db.F_MDBSelect(rec, u"*"_s, u"管理DB"_s, u"Format(Ka_yy,'0000') >=1900"_s,
-                       u"Ka_yy,Ka_mm,Ka_dd,ka_baid,ka_syaid,ka_keisiki"_s);
-        found = rec.RecordCount();
-    }
-    state.counters["rows"] = found;
-}
-BENCHMARK(BM_PickupEveryRow)->Unit(benchmark::kMillisecond);
-
 // CPU time of this thread: on a shared machine the wall clock mostly measures the neighbours.
 struct ThreadClock {
     using duration = std::chrono::nanoseconds;
@@ -127,39 +93,77 @@ struct ThreadClock {
     }
 };
 
-// A pickup over every photo, timed against a plain SELECT * of the same rows in the same iterations;
-// ratio_vs_select is the pickup's CPU time over the plain read's.
-void runPickup(benchmark::State& state, const ConditionSet& set)
+// Runs work (which returns how many photos it found) against a plain SELECT * of every photo in the
+// same iterations; ratio_vs_select is work's CPU time over the plain read's. The benchmark's own
+// times cover both.
+void againstPlainRead(benchmark::State& state, const std::function<int()>& work)
 {
-    using Clock = ThreadClock;
     SqliteDb plain;
     plain.open(g_database);
-    Zel_DBAccess db;
-    db.F_MDBOpen(g_database);
-    Clock::duration plainTime{};
-    Clock::duration pickupTime{};
-    static_assert(std::is_same_v<decltype(Clock::now() - Clock::now()), Clock::duration>);
+    ThreadClock::duration plainTime{};
+    ThreadClock::duration workTime{};
     int found = 0;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
+        const auto t0 = ThreadClock::now();
         SqliteRows rows;
         plain.query(u"SELECT * FROM 管理DB"_s, {}, rows);
         benchmark::DoNotOptimize(rows.values.data());
-        const auto t1 = Clock::now();
-        const PickupResult r = S_Pickup(db, set);
-        const auto t2 = Clock::now();
-        if (rows.rowCount() != kPhotos || r.status != PickupStatus::Found) {
+        const auto t1 = ThreadClock::now();
+        found = work();
+        const auto t2 = ThreadClock::now();
+        if (rows.rowCount() != kPhotos || found <= 0) {
             state.SkipWithError("the album is not as made");
             break;
         }
-        found = r.count;
         plainTime += t1 - t0;
-        pickupTime += t2 - t1;
+        workTime += t2 - t1;
     }
     state.counters["photos"] = found;
-    state.counters["ratio_vs_select"] = plainTime.count() > 0 ? static_cast<double>(pickupTime.count()) /
-                                                                    static_cast<double>(plainTime.count())
-                                                              : 0;
+    state.counters["ratio_vs_select"] =
+        plainTime.count() > 0 ? static_cast<double>(workTime.count()) / static_cast<double>(plainTime.count())
+                              : 0;
+}
+
+// The query alone: dates, whats and favourites over the whole album.
+void BM_PickupQuery(benchmark::State& state)
+{
+    Zel_DBAccess db;
+    db.F_MDBOpen(g_database);
+    const QString where = u"Format(Ka_yy,'0000') & Format(Ka_mm,'00') >=199004 AND Format(Ka_yy,'0000') & "
+                          u"Format(Ka_mm,'00') <=200503 AND ( ka_baid =3OR ka_baid =12OR ka_baid =27) AND "
+                          u"ka_ok = '1'"_s;
+    againstPlainRead(state, [&] {
+        Zel_Recordset rec;
+        db.F_MDBSelect(rec, u"*"_s, u"管理DB"_s, where, QString::fromUtf16(kPickupOrder));
+        return rec.RecordCount();
+    });
+}
+BENCHMARK(BM_PickupQuery)->Unit(benchmark::kMillisecond);
+
+// The worst case for the query: a condition every photo meets, so every row is converted, ordered
+// and read.
+void BM_PickupQueryEveryRow(benchmark::State& state)
+{
+    Zel_DBAccess db;
+    db.F_MDBOpen(g_database);
+    againstPlainRead(state, [&] {
+        Zel_Recordset rec;
+        db.F_MDBSelect(rec, u"*"_s, u"管理DB"_s, u"Format(Ka_yy,'0000') >=1900"_s,
+                       QString::fromUtf16(kPickupOrder));
+        return rec.RecordCount();
+    });
+}
+BENCHMARK(BM_PickupQueryEveryRow)->Unit(benchmark::kMillisecond);
+
+// The whole pickup over every photo: query, person filter, order, play list.
+void runPickup(benchmark::State& state, const ConditionSet& set)
+{
+    Zel_DBAccess db;
+    db.F_MDBOpen(g_database);
+    againstPlainRead(state, [&] {
+        const PickupResult r = S_Pickup(db, set);
+        return r.status == PickupStatus::Found ? r.count : 0;
+    });
 }
 
 ConditionSet chosenPersons(std::initializer_list<int> ids, bool any)
@@ -208,23 +212,6 @@ void BM_PickupAgeOrder(benchmark::State& state)
 }
 BENCHMARK(BM_PickupAgeOrder)->Unit(benchmark::kMillisecond);
 
-// Prints the usual table and then the pickup's time as a multiple of the plain read.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration) {
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-            } else if (run.aggregate_name == "median") {
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-            }
-        }
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -233,15 +220,7 @@ int main(int argc, char** argv)
     QTemporaryDir folder;
     makeAlbum(folder.path());
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double plain = reporter.times["BM_PlainSelectAll"];
-    if (plain > 0) {
-        for (const char* name : {"BM_Pickup", "BM_PickupEveryRow"}) {
-            std::cout << name << " / plain SELECT * = " << reporter.times[name] / plain
-                      << " (goal: at most 2)" << std::endl;
-        }
-    }
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
 }

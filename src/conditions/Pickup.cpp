@@ -60,6 +60,11 @@ void whenText(const ConditionSet& set, int thisYear, QString& w)
         }
         break;
     case WhenMode::Month: {
+        // Both boxes empty pass the checks; like the other modes, that asks for no month at all
+        // rather than for month "00", which no photo has.
+        if (!F_BoxGiven(set.T_m_m_st) && !F_BoxGiven(set.T_m_m_ed)) {
+            break;
+        }
         const QString start = m2(set.T_m_m_st);
         const QString end = m2(set.T_m_m_ed);
         if (start <= end) {

@@ -130,6 +130,8 @@ const std::vector<PickupCase>& cases()
          "P7", "P7"},
         {"月指定 from 5 to 5", [](ConditionSet& s) { months(s, "5", "5"); },
          "Format(Ka_mm,'00') >=05 AND Format(Ka_mm,'00') <=05", "P11 P4 P13", "P11 P4 P13"},
+        {"月指定 with both months empty asks for no month", [](ConditionSet& s) { months(s, "", ""); }, "",
+         "P1 P11 P2 P3 P4 P13 P12 P5 P6 P7 P8 P9 P10", "P1 P11 P2 P3 P4 P13 P12 P5 P6 P7 P8 P9 P10"},
         {"年月指定 with only an end",
          [](ConditionSet& s) {
              s.T_When = true;
