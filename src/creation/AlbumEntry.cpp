@@ -77,6 +77,19 @@ void S_FolderMake(const QVector<PhotoMark>& marks, const BatchValues& batch)
 
 namespace {
 
+std::function<void(int, QStringView)>& stepHook()
+{
+    static std::function<void(int, QStringView)> hook;
+    return hook;
+}
+
+void step(int p, QStringView what)
+{
+    if (stepHook()) {
+        stepHook()(p, what);
+    }
+}
+
 PhotoOutcome registerOne(Zel_DBAccess& db, SerialSearch& search, int p, const QString& source, bool move,
                          const QString& fav, const BatchValues& batch)
 {
@@ -100,6 +113,7 @@ PhotoOutcome registerOne(Zel_DBAccess& db, SerialSearch& search, int p, const QS
             out.reason = placed.reason;
             return out;
         }
+        step(p, u"placed");
         if (!F_InsertPhoto(db, v, serial, fav, type)) {
             const FileResult undone = move ? Zel_UndoMove(source, target, kind) : Zel_RemoveFile(target);
             out.reason = target + u": 管理DB に登録できません。"_s;
@@ -108,6 +122,7 @@ PhotoOutcome registerOne(Zel_DBAccess& db, SerialSearch& search, int p, const QS
             }
             return out;
         }
+        step(p, u"recorded");
         search.Take(v.what, v.yy, v.mm, serial, type);
         search.Advance();
         out.ok = true;
@@ -124,6 +139,11 @@ PhotoOutcome registerOne(Zel_DBAccess& db, SerialSearch& search, int p, const QS
 }
 
 } // namespace
+
+void Zel_SetEntryStepHook(std::function<void(int photo, QStringView step)> hook)
+{
+    stepHook() = std::move(hook);
+}
 
 QVector<PhotoOutcome> S_AlbumEntry(Zel_DBAccess& db, const QString& sourceFolder, const QStringList& files,
                                    QVector<PhotoMark>& marks, const BatchValues& batch,

@@ -59,6 +59,10 @@ QVector<PhotoOutcome> S_AlbumEntry(Zel_DBAccess& db, const QString& sourceFolder
                                    QVector<PhotoMark>& marks, const BatchValues& batch,
                                    const std::function<void(int)>& progress = {});
 
+// A seam for crash tests: runs after a photo's file is placed ("placed") and after its record is
+// committed ("recorded"). Empty by default.
+void Zel_SetEntryStepHook(std::function<void(int photo, QStringView step)> hook);
+
 // The fields of a 管理DB record as registration writes them.
 inline constexpr const char16_t* kPhotoFields =
     u"Ka_yy,Ka_mm,Ka_dd,ka_baid,ka_syaid,ka_ok,ka_taitol,ka_nameid,ka_keisiki";

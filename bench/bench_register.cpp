@@ -1,0 +1,179 @@
+// Registering 500 photos of 4 MB into the album store, against the shell's cp and mv of the same
+// files in the same run. Registration places each file durably and commits its record one photo at
+// a time; cp and mv only leave their work to the page cache.
+
+#include "AlbumMaker.h"
+#include "creation/AlbumEntry.h"
+#include "db/Zel_DBAccess.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <functional>
+
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kFiles = 500;
+constexpr qint64 kBytes = qint64(4) << 20;
+const BatchValues kBatch{u"2000"_s, u"05"_s, u"12"_s, 3};
+
+// The photos, written once: random bytes, so no file system can shortcut the copy.
+struct Sources {
+    QTemporaryDir dir;
+    QStringList names;
+    Sources()
+    {
+        QByteArray data(kBytes, Qt::Uninitialized);
+        QRandomGenerator random(7);
+        for (int i = 0; i < kFiles; ++i) {
+            random.fillRange(reinterpret_cast<quint32*>(data.data()), data.size() / 4);
+            names << u"IMG_%1.JPG"_s.arg(i, 4, 10, QChar(u'0'));
+            QFile f(dir.filePath(names.last()));
+            if (!f.open(QIODevice::WriteOnly) || f.write(data) != kBytes) {
+                qFatal("cannot write the photos");
+            }
+        }
+        ::sync();
+    }
+    QStringList paths(const QString& folder) const
+    {
+        QStringList list;
+        for (const QString& name : names) {
+            list << QDir(folder).filePath(name);
+        }
+        return list;
+    }
+};
+
+Sources& sources()
+{
+    static Sources s;
+    return s;
+}
+
+double seconds(const std::function<void()>& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void tool(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(-1) || p.exitCode() != 0) {
+        qFatal("%s failed", qPrintable(program));
+    }
+}
+
+// A fresh album in a temporary folder, current while it lives.
+struct Album {
+    QTemporaryDir dir;
+    QString previous = QDir::currentPath();
+    Zel_DBAccess db;
+    Album()
+    {
+        if (!Zel_MakeAlbum(dir.path()) || !QDir::setCurrent(dir.path()) || !db.F_MDBOpen(u"zel.qmd"_s)) {
+            qFatal("cannot make an album");
+        }
+        S_SizePhotoArrays(kFiles);
+    }
+    ~Album()
+    {
+        db.F_MDBClose();
+        QDir::setCurrent(previous);
+    }
+    double registerAll(const QString& folder, const QString& mark)
+    {
+        QVector<PhotoMark> marks(kFiles);
+        for (PhotoMark& m : marks) {
+            m.Mark = mark;
+        }
+        int placed = 0;
+        const double t = seconds([&] {
+            S_FolderMake(marks, kBatch);
+            for (const PhotoOutcome& o : S_AlbumEntry(db, folder, sources().names, marks, kBatch)) {
+                placed += o.ok ? 1 : 0;
+            }
+        });
+        if (placed != kFiles) {
+            qFatal("only %d of %d photos registered", placed, kFiles);
+        }
+        return t;
+    }
+};
+
+void BM_RegisterCopy(benchmark::State& state)
+{
+    const Sources& src = sources();
+    double ours = 0;
+    double cp = 0;
+    for (auto _ : state) {
+        Album album;
+        QDir().mkdir(u"cp"_s);
+        ::sync();
+        cp += seconds([&] { tool(u"cp"_s, QStringList{u"-t"_s, u"cp"_s} + src.paths(src.dir.path())); });
+        ::sync();
+        const double t = album.registerAll(src.dir.path(), u"0"_s);
+        ours += t;
+        state.SetIterationTime(t);
+    }
+    state.counters["ratio_vs_cp"] = ours / cp;
+    state.counters["cp_s"] = cp / double(state.iterations());
+}
+
+void BM_RegisterMove(benchmark::State& state)
+{
+    const Sources& src = sources();
+    double ours = 0;
+    double mv = 0;
+    for (auto _ : state) {
+        Album album;
+        // Both moves take hard links of the photos, so no data is written for them.
+        for (const QString& folder : {u"mvsrc"_s, u"oursrc"_s, u"mv"_s}) {
+            QDir().mkdir(folder);
+        }
+        for (const QString& name : src.names) {
+            const QByteArray from = QFile::encodeName(src.dir.filePath(name));
+            for (const QString& folder : {u"mvsrc/"_s, u"oursrc/"_s}) {
+                if (::link(from.constData(), QFile::encodeName(folder + name).constData()) != 0) {
+                    qFatal("cannot link the photos");
+                }
+            }
+        }
+        ::sync();
+        mv += seconds([&] { tool(u"mv"_s, QStringList{u"-t"_s, u"mv"_s} + src.paths(u"mvsrc"_s)); });
+        ::sync();
+        const double t = album.registerAll(QDir(u"oursrc"_s).absolutePath(), u"1"_s);
+        ours += t;
+        state.SetIterationTime(t);
+    }
+    state.counters["ratio_vs_mv"] = ours / mv;
+    state.counters["mv_s"] = mv / double(state.iterations());
+}
+
+BENCHMARK(BM_RegisterCopy)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegisterMove)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

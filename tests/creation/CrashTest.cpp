@@ -1,0 +1,156 @@
+#include "MountNamespace.h"
+#include "StoreFixture.h"
+
+#include "platform/Pictures.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kPhotos = 200;
+// Big enough that a kill often lands while a file is being placed.
+constexpr int kPhotoBytes = 512 * 1024;
+// A photo is known by its first bytes.
+QByteArray photo(int i)
+{
+    return QByteArray("photo ") + QByteArray::number(i).rightJustified(4, '0');
+}
+
+QByteArray head(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.read(10) : QByteArray();
+}
+
+const BatchValues kBatch{u"2000"_s, u"05"_s, u"12"_s, 3};
+
+// The registration that the crash test kills: run as a child process of the test, never by itself.
+// It writes one '#' to stderr before each photo, so the parent knows how far it got.
+TEST(CrashChild, DISABLED_Register)
+{
+    const QString folder = qEnvironmentVariable("TOMORIE_CRASH_ALBUM");
+    ASSERT_FALSE(folder.isEmpty());
+    QDir::setCurrent(folder);
+    Zel_DBAccess db;
+    ASSERT_TRUE(db.F_MDBOpen(u"zel.qmd"_s));
+    const QString source = qEnvironmentVariable("TOMORIE_CRASH_SOURCE");
+    QStringList files = QDir(source).entryList(QDir::Files);
+    files.sort();
+    S_SizePhotoArrays(int(files.size()));
+    QVector<PhotoMark> marks = Marks(int(files.size()), qEnvironmentVariable("TOMORIE_CRASH_MARK"));
+    // Some rounds end the child at a chosen step instead of at a moment the parent picks.
+    const QString stop = qEnvironmentVariable("TOMORIE_CRASH_STEP");
+    const int stopPhoto = stop.section(u':', 1).toInt();
+    Zel_SetEntryStepHook([&](int p, QStringView step) {
+        if (p == stopPhoto && step == stop.section(u':', 0, 0)) {
+            ::raise(SIGKILL);
+        }
+    });
+    S_FolderMake(marks, kBatch);
+    S_AlbumEntry(db, source, files, marks, kBatch, [](int) { (void)::write(2, "#", 1); });
+}
+
+// Kills a registration of 200 photos at varied moments, by copy and by move; after each kill every
+// record has its file, every photo exists in the source folder or the store, and the store holds
+// at most one file without a record. A process that is killed leaves the page cache to the kernel,
+// so the album lives on a tmpfs, where the flushes that guard against a power cut cost nothing.
+TEST(Crash, AKilledRegistrationLosesNothing)
+{
+    if (!InPrivateMountNamespace()) {
+        return;
+    }
+    const TestMount temp = TestMount::Tmpfs(QDir::tempPath(), 512 << 20);
+    TestAlbum album;
+    QTemporaryDir source;
+    // The sources on a file system of their own: a move copies, and removes the source last.
+    const TestMount sourceDisk = TestMount::Tmpfs(source.path(), 256 << 20);
+    Zel_DBAccess db;
+    ASSERT_TRUE(db.F_MDBOpen(album.file(u"zel.qmd"_s)));
+    for (const QString& mark : {u"0"_s, u"1"_s}) {
+        for (int round = 0; round < 20; ++round) {
+            album.sabotage(u"DELETE FROM \"管理DB\""_s);
+            QDir(u"00003"_s).removeRecursively();
+            for (int i = 0; i < kPhotos; ++i) {
+                const QString file = source.filePath(u"IMG_%1.jpg"_s.arg(i, 4, 10, QChar(u'0')));
+                if (!QFile::exists(file)) {
+                    WriteFile(file, photo(i) + QByteArray(kPhotoBytes, '.'));
+                }
+            }
+
+            QProcess child;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(u"TOMORIE_CRASH_ALBUM"_s, album.path());
+            env.insert(u"TOMORIE_CRASH_SOURCE"_s, source.path());
+            env.insert(u"TOMORIE_CRASH_MARK"_s, mark);
+            // Kill after a varied number of photos: at a chosen step, or a varied moment within the next
+            // photo.
+            const int after = 1 + (round * 37 + (mark == u"1"_s ? 11 : 0)) % (kPhotos - 10);
+            const char* steps[] = {"", "placed", "recorded"};
+            const QString stop = QString::fromLatin1(steps[round % 3]);
+            if (!stop.isEmpty()) {
+                env.insert(u"TOMORIE_CRASH_STEP"_s, stop + u':' + QString::number(after));
+            }
+            child.setProcessEnvironment(env);
+            child.setReadChannel(QProcess::StandardError);
+            child.start(
+                QCoreApplication::applicationFilePath(),
+                {u"--gtest_also_run_disabled_tests"_s, u"--gtest_filter=CrashChild.DISABLED_Register"_s});
+            ASSERT_TRUE(child.waitForStarted());
+            int seen = 0;
+            while (seen < after && child.state() == QProcess::Running) {
+                if (child.bytesAvailable() == 0 && !child.waitForReadyRead(10000)) {
+                    break;
+                }
+                seen += int(child.readAll().count('#'));
+            }
+            volatile int spin = 0;
+            while (spin < round * 20000) {
+                spin = spin + 1;
+            }
+            if (stop.isEmpty()) {
+                child.kill();
+            }
+            ASSERT_TRUE(child.waitForFinished(30000));
+            EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << "the child was killed before its end";
+            ASSERT_GT(seen, 0) << "the child never started registering";
+
+            const QString label =
+                u"mark %1 round %2 killed after %3 %4"_s.arg(mark).arg(round).arg(seen).arg(stop);
+            QSet<QString> recorded;
+            for (const QString& row : Records(db)) {
+                const QString path = row.section(u' ', 0, 0);
+                EXPECT_FALSE(Zel_FindFile(path).isEmpty())
+                    << "a record without its file: " << path.toStdString() << ", " << label.toStdString();
+                recorded.insert(path);
+            }
+            QSet<QByteArray> photos;
+            int unrecorded = 0;
+            for (const QString& file : StoreFiles()) {
+                photos.insert(head(file));
+                unrecorded += recorded.contains(file) ? 0 : 1;
+            }
+            EXPECT_LE(unrecorded, 1) << label.toStdString();
+            for (const QString& file : FolderFiles(source.path())) {
+                photos.insert(head(source.filePath(file)));
+            }
+            for (int i = 0; i < kPhotos; ++i) {
+                EXPECT_TRUE(photos.contains(photo(i)))
+                    << "photo " << i << " is nowhere, " << label.toStdString();
+            }
+        }
+    }
+}
+
+} // namespace
