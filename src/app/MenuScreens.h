@@ -2,6 +2,8 @@
 
 #include "MenuLayout.h"
 
+#include "master/Zel_Screen.h"
+
 #include <QWidget>
 
 #include <array>
@@ -10,13 +12,6 @@
 // Opens one menu button's screen modally, owned by the menu, and returns when it has closed.
 using ScreenOpener = std::function<void(QWidget* owner)>;
 using MenuScreenTable = std::array<ScreenOpener, kMenuButtonSlots>;
-
-// The usual way to open a screen: create it owned by the menu, exec() it, let it go.
-template <class Form> void Zel_OpenModal(QWidget* owner)
-{
-    Form form(owner);
-    form.exec();
-}
 
 // The screen of each button that opens one; an empty entry opens nothing.
 // The printer set-up (4), help (11), lock (14) and exit (15) are the menu's own work.

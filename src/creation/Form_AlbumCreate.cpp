@@ -3,8 +3,12 @@
 #include "AlbumEntry.h"
 #include "SourceFolder.h"
 
+#include "Form_CommonInput.h"
+#include "Form_CreateInput.h"
+#include "Form_CreateInputLogic.h"
 #include "master/Calendar.h"
 #include "master/EraTable.h"
+#include "master/Form_WhatRegister.h"
 #include "platform/Messages.h"
 #include "platform/Pictures.h"
 #include "platform/Twips.h"
@@ -42,7 +46,9 @@ struct BusyPointer {
 };
 } // namespace
 
-Form_AlbumCreate::Form_AlbumCreate(QWidget* parent) : Zel_Screen(parent)
+Form_AlbumCreate::Form_AlbumCreate(QWidget* parent)
+    : Zel_Screen(parent), openCommonInput(Zel_OpenModal<Form_CommonInput>),
+      openIndividualInput(Zel_OpenModal<Form_CreateInput>), openWhatRegister(Zel_OpenModal<Form_WhatRegister>)
 {
     buildControls();
     OpenDatabase();
@@ -79,7 +85,8 @@ Form_AlbumCreate::Form_AlbumCreate(QWidget* parent) : Zel_Screen(parent)
     connect(m_grid, &TileGrid::pictureClicked, this, &Form_AlbumCreate::Image1_Click);
     connect(m_grid, &TileGrid::optionLeft, this, [this] { S_CpMvList(); });
     connect(m_drive, &QComboBox::activated, this, &Form_AlbumCreate::Drive1_Change);
-    connect(m_dir->selectionModel(), &QItemSelectionModel::currentChanged, this, &Form_AlbumCreate::Dir1_Change);
+    connect(m_dir->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &Form_AlbumCreate::Dir1_Change);
     connect(m_ba, &QComboBox::activated, this, &Form_AlbumCreate::C_Ba_Click);
     connect(m_gengou, &QComboBox::activated, this, &Form_AlbumCreate::C_Gengou_Click);
     connect(m_yy, &QLineEdit::textChanged, this, [this] { DateChanged(m_yy, 4, m_mm); });
@@ -381,28 +388,13 @@ void Form_AlbumCreate::Image1_Click(int tile)
         return;
     }
     G_PhotoIndex = p;
-    if (G_PhotoTitle[p].trimmed().isEmpty()) {
-        G_PhotoTitle[p] = G_CommonTitle;
-    }
-    if (G_PhotoYY[p].trimmed().isEmpty()) {
-        G_PhotoYY[p] = m_yy->text();
-        G_PhotoMM[p] = m_mm->text();
-        G_PhotoDD[p] = m_dd->text();
-    }
+    S_IndividualInputPrepare(p, m_yy->text(), m_mm->text(), m_dd->text());
     // The whole name, blanks included, so the individual input finds the file.
     G_PhotoName = m_files.at(p);
     if (openIndividualInput) {
         openIndividualInput(this);
     }
-    if (!G_PhotoTitle[p].trimmed().isEmpty() && G_PhotoTitle[p] == G_CommonTitle) {
-        G_PhotoTitle[p].clear();
-    }
-    if (!G_PhotoYY[p].trimmed().isEmpty() && G_PhotoYY[p] == m_yy->text() && G_PhotoMM[p] == m_mm->text() &&
-        G_PhotoDD[p] == m_dd->text()) {
-        G_PhotoYY[p].clear();
-        G_PhotoMM[p].clear();
-        G_PhotoDD[p].clear();
-    }
+    S_IndividualInputReturn(p, m_yy->text(), m_mm->text(), m_dd->text());
 }
 
 void Form_AlbumCreate::S_New_Click()
@@ -418,7 +410,8 @@ void Form_AlbumCreate::S_New_Click()
         }
         m_new->setEnabled(true);
     };
-    if (m_yy->text().trimmed().isEmpty() || m_mm->text().trimmed().isEmpty() || m_dd->text().trimmed().isEmpty()) {
+    if (m_yy->text().trimmed().isEmpty() || m_mm->text().trimmed().isEmpty() ||
+        m_dd->text().trimmed().isEmpty()) {
         return stop(kDateWrong, m_yy);
     }
     if (m_noWhat || m_ba->count() == 0) {
@@ -437,15 +430,13 @@ void Form_AlbumCreate::S_New_Click()
     if (date.day) {
         m_dd->setText(*date.day);
     }
-    const bool anyMove = std::any_of(m_marks.begin(), m_marks.end(), [](const PhotoMark& m) {
-        return m.Mark == kMarkSecond;
-    });
+    const bool anyMove =
+        std::any_of(m_marks.begin(), m_marks.end(), [](const PhotoMark& m) { return m.Mark == kMarkSecond; });
     if (anyMove && !Zel_MsgAsk(this, kMoveQuestion)) {
         return stop({}, nullptr);
     }
-    const bool anything = std::any_of(m_marks.begin(), m_marks.end(), [](const PhotoMark& m) {
-        return m.Mark != kMarkNone;
-    });
+    const bool anything =
+        std::any_of(m_marks.begin(), m_marks.end(), [](const PhotoMark& m) { return m.Mark != kMarkNone; });
     if (!anything) {
         Zel_MsgInfo(this, kNothing);
         m_new->setEnabled(true);

@@ -17,8 +17,8 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-constexpr int kPanel = 2475;     // twips of the left panel
-constexpr int kBoxHeight = 360;  // a text or choice box
+constexpr int kPanel = 2475;    // twips of the left panel
+constexpr int kBoxHeight = 360; // a text or choice box
 constexpr int kButtonHeight = 450;
 
 QLabel* MakeLabel(QWidget* form, const QString& name, const QString& text, QWidget* buddy)
@@ -58,7 +58,8 @@ void Form_AlbumCreate::buildControls()
     m_yy = makeDate(u"T_YY"_s, 4, u"いつ 年"_s);
     m_mm = makeDate(u"T_MM"_s, 2, u"月"_s);
     m_dd = makeDate(u"T_DD"_s, 2, u"日"_s);
-    m_labels = {MakeLabel(this, u"Label1(0)"_s, u"なに"_s, m_ba), MakeLabel(this, u"Label1(1)"_s, u"いつ"_s, m_yy),
+    m_labels = {MakeLabel(this, u"Label1(0)"_s, u"なに"_s, m_ba),
+                MakeLabel(this, u"Label1(1)"_s, u"いつ"_s, m_yy),
                 MakeLabel(this, u"Label2"_s, u"年"_s, nullptr), MakeLabel(this, u"Label3"_s, u"月"_s, m_mm),
                 MakeLabel(this, u"Label4"_s, u"日"_s, m_dd)};
 

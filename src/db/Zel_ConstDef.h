@@ -80,6 +80,12 @@ struct SharedState {
     int G_ViewIndex = 0;
     QString G_PreviewTitle;
     QString G_ViewHosoku;
+
+    // The editing screen's date boxes and new what (C_Ba1, 0 for none), for its preview.
+    QString G_EditScreenYY;
+    QString G_EditScreenMM;
+    QString G_EditScreenDD;
+    Int16 G_EditNewWhat = 0;
 };
 
 inline SharedState Shared;
@@ -128,6 +134,10 @@ inline Int16& G_ShowHosoku = Shared.G_ShowHosoku;
 inline int& G_ViewIndex = Shared.G_ViewIndex;
 inline QString& G_PreviewTitle = Shared.G_PreviewTitle;
 inline QString& G_ViewHosoku = Shared.G_ViewHosoku;
+inline QString& G_EditScreenYY = Shared.G_EditScreenYY;
+inline QString& G_EditScreenMM = Shared.G_EditScreenMM;
+inline QString& G_EditScreenDD = Shared.G_EditScreenDD;
+inline Int16& G_EditNewWhat = Shared.G_EditNewWhat;
 
 // Puts every shared variable back to its start value (tests call it between cases).
 void S_ResetSharedState();

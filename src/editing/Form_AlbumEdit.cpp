@@ -2,8 +2,14 @@
 
 #include "creation/AlbumStore.h"
 
+#include "Form_EditPreview.h"
 #include "master/Calendar.h"
 #include "master/EraTable.h"
+
+#include "creation/Form_CommonInput.h"
+#include "creation/Form_CreateInputLogic.h"
+#include "creation/Form_EditInput.h"
+#include "master/Form_WhatRegister.h"
 #include "platform/Messages.h"
 #include "platform/Pictures.h"
 #include "platform/Twips.h"
@@ -41,7 +47,20 @@ QString F_YmdItem(int y, int m, int d)
 }
 } // namespace
 
-Form_AlbumEdit::Form_AlbumEdit(QWidget* parent) : Zel_Screen(parent)
+namespace {
+void OpenEditInput(QWidget* owner)
+{
+    Form_EditInput::SetPreviewOpener([](QWidget* inputScreen, const EditPreviewInput& input) {
+        Form_EditPreview preview(inputScreen, input);
+        preview.exec();
+    });
+    Zel_OpenModal<Form_EditInput>(owner);
+}
+} // namespace
+
+Form_AlbumEdit::Form_AlbumEdit(QWidget* parent)
+    : Zel_Screen(parent), openCommonInput(Zel_OpenModal<Form_CommonInput>),
+      openIndividualInput(OpenEditInput), openWhatRegister(Zel_OpenModal<Form_WhatRegister>)
 {
     buildControls();
     OpenDatabase();
@@ -105,8 +124,9 @@ void Form_AlbumEdit::resizeEvent(QResizeEvent* event)
 
 void Form_AlbumEdit::SetLoadedControls(bool loaded)
 {
-    for (QWidget* w : {static_cast<QWidget*>(m_ba1), static_cast<QWidget*>(m_gengou), static_cast<QWidget*>(m_yy),
-                       static_cast<QWidget*>(m_mm), static_cast<QWidget*>(m_dd), static_cast<QWidget*>(m_common)}) {
+    for (QWidget* w :
+         {static_cast<QWidget*>(m_ba1), static_cast<QWidget*>(m_gengou), static_cast<QWidget*>(m_yy),
+          static_cast<QWidget*>(m_mm), static_cast<QWidget*>(m_dd), static_cast<QWidget*>(m_common)}) {
         w->setEnabled(loaded);
     }
     for (QLabel* label : m_dateLabels) {
@@ -208,7 +228,8 @@ void Form_AlbumEdit::S_YmdList()
         m_ymd->clear();
         Zel_Recordset rec;
         if (m_db.F_MDBSelect(rec, u"Ka_yy,Ka_mm,Ka_dd"_s, u"管理DB"_s,
-                             u"ka_baid="_s + QString::number(m_whatIds.value(m_baIndex)), u"Ka_yy,Ka_mm,Ka_dd"_s)) {
+                             u"ka_baid="_s + QString::number(m_whatIds.value(m_baIndex)),
+                             u"Ka_yy,Ka_mm,Ka_dd"_s)) {
             if (rec.RecordCount() > 0) {
                 m_ymd->addItem(u"いつ？を選んで下さい"_s);
                 QString last;
@@ -328,7 +349,8 @@ void Form_AlbumEdit::DrawCurrentPage()
     QVector<TileContent> tiles;
     for (int j = 0; j < m_paging.TilesShown(); ++j) {
         const int f = m_paging.pageTop + j;
-        tiles.append({G_PhotoFolder + u"/"_s + G_PhotoFile.value(f), G_PhotoFile.value(f), m_marks.at(f), true});
+        tiles.append(
+            {G_PhotoFolder + u"/"_s + G_PhotoFile.value(f), G_PhotoFile.value(f), m_marks.at(f), true});
     }
     m_grid->DrawPage(tiles, G_EditZoom != 0, m_progress);
 }
@@ -472,27 +494,17 @@ void Form_AlbumEdit::Image1_Click(int tile)
         return;
     }
     G_PhotoIndex = p;
-    if (G_PhotoTitle[p].trimmed().isEmpty()) {
-        G_PhotoTitle[p] = G_CommonTitle;
-    }
-    if (G_PhotoYY[p].trimmed().isEmpty()) {
-        G_PhotoYY[p] = m_yy->text();
-        G_PhotoMM[p] = m_mm->text();
-        G_PhotoDD[p] = m_dd->text();
-    }
+    S_IndividualInputPrepare(p, m_yy->text(), m_mm->text(), m_dd->text());
     G_PhotoName = G_PhotoFile.value(p);
+    // The preview shows the screen's date and new what for a photo without its own.
+    G_EditScreenYY = m_yy->text();
+    G_EditScreenMM = m_mm->text();
+    G_EditScreenDD = m_dd->text();
+    G_EditNewWhat = Int16(m_ba1->currentIndex() > 0 ? m_newWhatIds.value(m_ba1->currentIndex()) : 0);
     if (openIndividualInput) {
         openIndividualInput(this);
     }
-    if (!G_PhotoTitle[p].trimmed().isEmpty() && G_PhotoTitle[p] == G_CommonTitle) {
-        G_PhotoTitle[p].clear();
-    }
-    if (!G_PhotoYY[p].trimmed().isEmpty() && G_PhotoYY[p] == m_yy->text() && G_PhotoMM[p] == m_mm->text() &&
-        G_PhotoDD[p] == m_dd->text()) {
-        G_PhotoYY[p].clear();
-        G_PhotoMM[p].clear();
-        G_PhotoDD[p].clear();
-    }
+    S_IndividualInputReturn(p, m_yy->text(), m_mm->text(), m_dd->text());
 }
 
 // Every changed photo is checked before anything is written: its own date, and room for the common
@@ -507,7 +519,8 @@ bool Form_AlbumEdit::CheckBeforeSave()
             continue;
         }
         if (!G_PhotoYY.value(p).trimmed().isEmpty() &&
-            !F_YYYY_Chg(YYYYVariant::AlbumInput, G_PhotoYY.value(p), G_PhotoMM.value(p), G_PhotoDD.value(p)).ok) {
+            !F_YYYY_Chg(YYYYVariant::AlbumInput, G_PhotoYY.value(p), G_PhotoMM.value(p), G_PhotoDD.value(p))
+                 .ok) {
             badDates.append(G_PhotoFile.value(p));
         }
         QVector<Int16> own;
@@ -557,9 +570,8 @@ void Form_AlbumEdit::S_New_Click()
         m_new->setEnabled(true);
         return;
     }
-    const bool anyDelete = std::any_of(m_marks.begin(), m_marks.end(), [](const PhotoMark& m) {
-        return m.Mark == kMarkSecond;
-    });
+    const bool anyDelete =
+        std::any_of(m_marks.begin(), m_marks.end(), [](const PhotoMark& m) { return m.Mark == kMarkSecond; });
     if (anyDelete && !Zel_MsgAsk(this, kDeleteQuestion)) {
         m_new->setEnabled(true);
         return;

@@ -58,7 +58,8 @@ void Form_AlbumEdit::buildControls()
     m_yy = makeDate(u"T_YY"_s, 4, u"いつ 年"_s);
     m_mm = makeDate(u"T_MM"_s, 2, u"月"_s);
     m_dd = makeDate(u"T_DD"_s, 2, u"日"_s);
-    m_dateLabels = {MakeLabel(this, u"Label1"_s, u"いつ"_s, m_yy), MakeLabel(this, u"Label2"_s, u"年"_s, nullptr),
+    m_dateLabels = {MakeLabel(this, u"Label1"_s, u"いつ"_s, m_yy),
+                    MakeLabel(this, u"Label2"_s, u"年"_s, nullptr),
                     MakeLabel(this, u"Label3"_s, u"月"_s, m_mm), MakeLabel(this, u"Label4"_s, u"日"_s, m_dd)};
     m_afterLabels = {MakeLabel(this, u"Label5(0)"_s, u"変更後"_s, m_ba1),
                      MakeLabel(this, u"Label5(1)"_s, u"↓↓↓"_s, nullptr)};
@@ -114,8 +115,8 @@ void Form_AlbumEdit::S_Layout()
     const int rows = std::clamp(int(G_EditY), 1, 6);
     const int buttonTop = rows * ((H - 1200) / rows) + 100;
     const int step = (W - 500) / 9;
-    const QList<PictureButton*> row = {m_common,    m_whatAdd, m_changeAll, m_deleteAll, m_cancelAll,
-                                       m_prev,      m_next,    m_new,       m_end};
+    const QList<PictureButton*> row = {m_common, m_whatAdd, m_changeAll, m_deleteAll, m_cancelAll,
+                                       m_prev,   m_next,    m_new,       m_end};
     for (int i = 0; i < row.size(); ++i) {
         Zel_Place(row[i], 500 + i * step, buttonTop, step - 60, kButtonHeight);
     }

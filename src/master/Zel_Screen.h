@@ -40,3 +40,10 @@ protected:
     virtual void S_End_Click() = 0;
     void EscapePressed() override { S_End_Click(); }
 };
+
+// Opens a screen modally over owner and waits until it closes.
+template <class Form> void Zel_OpenModal(QWidget* owner)
+{
+    Form form(owner);
+    form.exec();
+}

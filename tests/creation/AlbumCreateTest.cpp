@@ -1,0 +1,314 @@
+#include "StoreFixture.h"
+
+#include "creation/Form_AlbumCreate.h"
+#include "creation/SourceFolder.h"
+#include "creation/TileGrid.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void MakeJpeg(const QString& path, const QColor& colour = Qt::darkGreen)
+{
+    QImage image(160, 120, QImage::Format_RGB32);
+    image.fill(colour);
+    ASSERT_TRUE(image.save(path, "JPG")) << path.toStdString();
+}
+
+class AlbumCreate : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        G_EditX = 3;
+        G_EditY = 2;
+        Zel_DBAccess db;
+        S_DBOpen(db);
+        ASSERT_TRUE(db.F_MDBInsert(u"場所DB"_s, u"ba_id,ba_name"_s, u"?,?"_s, {3, u"花火"_s}));
+    }
+
+    // n JPEGs named p00.jpg … in the source folder.
+    void MakeSource(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            MakeJpeg(source.filePath(u"p%1.jpg"_s.arg(i, 2, 10, QChar(u'0'))));
+        }
+    }
+
+    Form_AlbumCreate* Open()
+    {
+        form = std::make_unique<Form_AlbumCreate>(nullptr);
+        form->openCommonInput = [](QWidget*) {};
+        form->openIndividualInput = [](QWidget*) {};
+        form->openWhatRegister = [](QWidget*) {};
+        form->show();
+        return form.get();
+    }
+
+    void ShowFolder(const QString& folder)
+    {
+        QSignalSpy drawn(grid(), &TileGrid::pageDrawn);
+        form->ShowFolder(folder);
+        WaitDrawn(drawn);
+    }
+
+    void WaitDrawn(QSignalSpy& drawn)
+    {
+        if (drawn.isEmpty()) {
+            ASSERT_TRUE(drawn.wait(10000));
+        }
+    }
+
+    void Press(const QString& name)
+    {
+        QSignalSpy drawn(grid(), &TileGrid::pageDrawn);
+        auto* b = Find<QPushButton>(form.get(), name);
+        ASSERT_TRUE(b->isEnabled()) << name.toStdString();
+        b->click();
+        if (name == u"B_Next"_s || name == u"B_Back"_s || name == u"S_New"_s) {
+            WaitDrawn(drawn);
+        }
+    }
+
+    bool Enabled(const QString& name) { return Find<QWidget>(form.get(), name)->isEnabled(); }
+    TileGrid* grid() { return form->findChild<TileGrid*>(u"TileGrid"_s); }
+    QString Tip(int k) { return Find<QLabel>(form.get(), u"Image1(%1)"_s.arg(k))->toolTip(); }
+    bool TileShown(int k) { return Find<QWidget>(form.get(), u"Frame2(%1)"_s.arg(k))->isVisible(); }
+
+    void ChooseWhatAndDate()
+    {
+        auto* ba = Find<QComboBox>(form.get(), u"C_Ba"_s);
+        ba->setCurrentIndex(1);
+        Q_EMIT ba->activated(1);
+        Find<QLineEdit>(form.get(), u"T_YY"_s)->setText(u"2020"_s);
+        Find<QLineEdit>(form.get(), u"T_MM"_s)->setText(u"5"_s);
+        Find<QLineEdit>(form.get(), u"T_DD"_s)->setText(u"3"_s);
+    }
+
+    TestAlbum album;
+    MessageRecorder messages;
+    QTemporaryDir source;
+    std::unique_ptr<Form_AlbumCreate> form;
+};
+
+TEST_F(AlbumCreate, FolderWithoutPicturesOffersNothingToMark)
+{
+    Open();
+    QFile(source.filePath(u"notes.txt"_s)).open(QIODevice::WriteOnly);
+    form->ShowFolder(source.path());
+    for (const char16_t* name : {u"B_Copy", u"B_Move", u"B_Cancel", u"B_Next", u"B_Back", u"S_New"}) {
+        EXPECT_FALSE(Enabled(QString::fromUtf16(name))) << QString::fromUtf16(name).toStdString();
+    }
+    EXPECT_FALSE(TileShown(0));
+}
+
+TEST_F(AlbumCreate, PagesOfThreeByTwoOverThirteenFiles)
+{
+    MakeSource(13);
+    Open();
+    ShowFolder(source.path());
+    EXPECT_EQ(form->Files().size(), 13);
+    EXPECT_EQ(Tip(0), u"p00.jpg"_s);
+    EXPECT_FALSE(Enabled(u"B_Next"_s));
+    EXPECT_TRUE(Enabled(u"B_Back"_s));
+    EXPECT_TRUE(Enabled(u"B_Move"_s)) << "a folder outside the album can be moved from";
+    Press(u"B_Back"_s);
+    EXPECT_EQ(form->PageTop(), 6);
+    EXPECT_EQ(Tip(0), u"p06.jpg"_s);
+    Press(u"B_Back"_s);
+    EXPECT_EQ(form->PageTop(), 12);
+    EXPECT_TRUE(TileShown(0));
+    EXPECT_FALSE(TileShown(1));
+    EXPECT_FALSE(Enabled(u"B_Back"_s));
+    EXPECT_TRUE(Enabled(u"B_Next"_s));
+    Press(u"B_Next"_s);
+    EXPECT_EQ(form->PageTop(), 6);
+}
+
+TEST_F(AlbumCreate, ExactlyOnePageHasNoPaging)
+{
+    MakeSource(6);
+    Open();
+    ShowFolder(source.path());
+    EXPECT_FALSE(Enabled(u"B_Back"_s));
+    EXPECT_FALSE(Enabled(u"B_Next"_s));
+    EXPECT_TRUE(TileShown(5));
+}
+
+TEST_F(AlbumCreate, MarksColoursAndThePendingList)
+{
+    MakeSource(3);
+    Open();
+    ShowFolder(source.path());
+    auto* fav1 = Find<QCheckBox>(form.get(), u"お気に入り(1)"_s);
+    fav1->click(); // お気に入り on a 解除 tile marks it 複写
+    EXPECT_TRUE(Find<QRadioButton>(form.get(), u"Option1(1)"_s)->isChecked());
+    Find<QRadioButton>(form.get(), u"Option2(2)"_s)->click();
+    EXPECT_EQ(ListTexts(Find<QListWidget>(form.get(), u"L_CpMv_List"_s)),
+              (QStringList{u"複写=p01.jpg お気に入り"_s, u"移動=p02.jpg"_s}));
+    EXPECT_TRUE(Enabled(u"S_New"_s));
+    Press(u"B_Cancel"_s);
+    EXPECT_TRUE(ListTexts(Find<QListWidget>(form.get(), u"L_CpMv_List"_s)).isEmpty());
+    EXPECT_FALSE(fav1->isChecked());
+    EXPECT_FALSE(Enabled(u"S_New"_s));
+}
+
+// From a what, a date, marks, favourites, a common title and one photo's own date to files in the
+// store and one record each; moved sources are gone, copied ones stay.
+TEST_F(AlbumCreate, RegistersMarkedFilesEndToEnd)
+{
+    const QStringList names = {u"a.jpg"_s, u"B.JPG"_s, u"c.Jpg"_s, u"d d.jpg"_s, u"e.jpg"_s};
+    for (const QString& n : names) {
+        MakeJpeg(source.filePath(n));
+    }
+    QFile::copy(QString::fromUtf8(TOMORIE_SOURCE_DIR "/../shared/samples/FLOWER.EMF"),
+                source.filePath(u"f.emf"_s));
+    Open();
+    ShowFolder(source.path());
+    ASSERT_EQ(form->Files(),
+              (QStringList{u"a.jpg"_s, u"B.JPG"_s, u"c.Jpg"_s, u"d d.jpg"_s, u"e.jpg"_s, u"f.emf"_s}));
+    ChooseWhatAndDate();
+    form->openCommonInput = [](QWidget*) { G_CommonTitle = u"夏祭り"_s; };
+    Press(u"S_Kyotuu_Add"_s);
+    // One photo gets its own date through the individual input.
+    form->openIndividualInput = [](QWidget*) {
+        G_PhotoYY[G_PhotoIndex] = u"2019"_s;
+        G_PhotoMM[G_PhotoIndex] = u"12"_s;
+        G_PhotoDD[G_PhotoIndex] = u"24"_s;
+    };
+    QTest::mouseClick(Find<QLabel>(form.get(), u"Image1(3)"_s), Qt::LeftButton);
+    EXPECT_EQ(G_PhotoName, u"d d.jpg"_s) << "a name with a blank reaches the input whole";
+
+    Find<QRadioButton>(form.get(), u"Option1(0)"_s)->click();
+    Find<QCheckBox>(form.get(), u"お気に入り(0)"_s)->click();
+    Find<QRadioButton>(form.get(), u"Option2(1)"_s)->click();
+    Find<QRadioButton>(form.get(), u"Option1(3)"_s)->click();
+    Find<QRadioButton>(form.get(), u"Option2(5)"_s)->click();
+    messages.answers = {MsgAnswer::Yes};
+    Press(u"S_New"_s);
+    ASSERT_EQ(messages.texts(), QStringList{u"移動すると、元のファイルは無くなります。　続行しますか。"_s});
+
+    Zel_DBAccess db;
+    S_DBOpen(db);
+    EXPECT_EQ(Records(db), (QStringList{
+                               u"00003/201912/00003.JPG 24 fav=0 夏祭り 00000"_s,
+                               u"00003/202005/00001.JPG 03 fav=1 夏祭り 00000"_s,
+                               u"00003/202005/00002.JPG 03 fav=0 夏祭り 00000"_s,
+                               u"00003/202005/00004.EMF 03 fav=0 夏祭り 00000"_s,
+                           }));
+    EXPECT_EQ(FolderFiles(source.path()), (QStringList{u"a.jpg"_s, u"c.Jpg"_s, u"d d.jpg"_s, u"e.jpg"_s}));
+    EXPECT_TRUE(Find<QLabel>(form.get(), u"L_Label(0)"_s)->isVisible());
+    EXPECT_FALSE(Find<QLabel>(form.get(), u"L_Label(2)"_s)->isVisible());
+    EXPECT_FALSE(Enabled(u"S_New"_s));
+    // 全て複写 after registering leaves the registered files out.
+    Press(u"B_Copy"_s);
+    EXPECT_EQ(form->FileMarks()[0].Mark, u"2"_s);
+    EXPECT_EQ(form->FileMarks()[2].Mark, u"0"_s);
+}
+
+TEST_F(AlbumCreate, FileGoneBeforeRegisteringIsReportedAndKeepsItsMark)
+{
+    MakeSource(2);
+    Open();
+    ShowFolder(source.path());
+    ChooseWhatAndDate();
+    Press(u"B_Copy"_s);
+    QFile::remove(source.filePath(u"p01.jpg"_s));
+    Press(u"S_New"_s);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(messages.texts().front().contains(u"p01.jpg"_s)) << messages.texts().front().toStdString();
+    EXPECT_TRUE(form->FileMarks()[0].Done);
+    EXPECT_FALSE(form->FileMarks()[1].Done);
+    EXPECT_EQ(form->FileMarks()[1].Mark, u"0"_s);
+    EXPECT_FALSE(Find<QLabel>(form.get(), u"L_Label(1)"_s)->isVisible());
+    Zel_DBAccess db;
+    S_DBOpen(db);
+    EXPECT_EQ(Records(db).size(), 1);
+}
+
+TEST_F(AlbumCreate, RegisteringFromTheSecondPageRedrawsIt)
+{
+    MakeSource(8);
+    Open();
+    ShowFolder(source.path());
+    ChooseWhatAndDate();
+    Press(u"B_Back"_s);
+    Find<QRadioButton>(form.get(), u"Option1(1)"_s)->click();
+    Press(u"S_New"_s);
+    EXPECT_EQ(form->PageTop(), 6);
+    EXPECT_TRUE(Find<QLabel>(form.get(), u"L_Label(1)"_s)->isVisible());
+    EXPECT_EQ(Find<QLabel>(form.get(), u"L_Label(1)"_s)->text(), u"複写・移動済み"_s);
+    EXPECT_TRUE(Enabled(u"B_Next"_s));
+    EXPECT_FALSE(Enabled(u"B_Back"_s));
+}
+
+TEST_F(AlbumCreate, NothingMarkedAndMissingValuesAreRefusedInOrder)
+{
+    MakeSource(1);
+    Open();
+    ShowFolder(source.path());
+    Find<QRadioButton>(form.get(), u"Option1(0)"_s)->click();
+    Press(u"S_New"_s);
+    Find<QLineEdit>(form.get(), u"T_YY"_s)->setText(u"2020"_s);
+    Find<QLineEdit>(form.get(), u"T_MM"_s)->setText(u"2"_s);
+    Find<QLineEdit>(form.get(), u"T_DD"_s)->setText(u"30"_s);
+    Press(u"S_New"_s);
+    auto* ba = Find<QComboBox>(form.get(), u"C_Ba"_s);
+    ba->setCurrentIndex(1);
+    Q_EMIT ba->activated(1);
+    Press(u"S_New"_s);
+    EXPECT_EQ(messages.texts(), (QStringList{u"いつ？を正しく入力して下さい。"_s,
+                                             u"なに？を選択して下さい。"_s, u"日付に誤りがあります。"_s}));
+}
+
+TEST(SourceFolder, InsideTheAlbumIsAPathQuestion)
+{
+    QTemporaryDir root;
+    const QString album = root.filePath(u"トモリエ"_s);
+    QDir().mkpath(album + u"/sub"_s);
+    QDir().mkpath(root.filePath(u"トモリエ2"_s));
+    QFile::link(album + u"/sub"_s, root.filePath(u"link"_s));
+    struct Case {
+        QString folder;
+        bool inside;
+    };
+    const Case cases[] = {
+        {album, true},
+        {album + u"/sub"_s, true},
+        {root.filePath(u"トモリエ2"_s), false},
+        {root.filePath(u"link"_s), true},
+        {root.path(), false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Zel_IsInsideFolder(c.folder, album), c.inside) << c.folder.toStdString();
+    }
+}
+
+TEST(SourceFolder, PicturesInAnyLetterCaseInNameOrder)
+{
+    QTemporaryDir dir;
+    for (const char16_t* name : {u"b.JPG", u"A.jpg", u"c.Gif", u"d.txt", u"e.emf", u"f.jpeg"}) {
+        QFile(dir.filePath(QString::fromUtf16(name))).open(QIODevice::WriteOnly);
+    }
+    EXPECT_EQ(Zel_PictureFiles(dir.path(), u"*.BMP;*.ICO;*.EMF;*.JPG;*.GIF"_s),
+              (QStringList{u"A.jpg"_s, u"b.JPG"_s, u"c.Gif"_s, u"e.emf"_s}));
+}
+
+} // namespace
