@@ -20,7 +20,8 @@ QSize Zel_PictureSize(const QString& path);
 QImage Zel_DecodePicture(const QString& path, const QSize& size = QSize());
 
 // Where a picture of the given natural size goes inside its box; each screen has its own rule.
-// Never called with an empty natural size.
+// Never called with an empty natural size. It runs on a worker thread: capture the box by value
+// (Zel_FitInBox with the box's size), never read a widget from it.
 using PictureFit = std::function<QRect(const QSize& natural)>;
 
 struct PictureRequest {
@@ -40,6 +41,7 @@ struct PictureResult {
 // Decodes pages of pictures on a thread pool and delivers them on the UI thread. Starting a new
 // page drops every result of the pages before it, so a slow page never lands on a newer one.
 // A small cache (path, modification time, decode size) makes going back to a page instant.
+// Results of one page arrive in the order they finish, each with its slot.
 class PictureLoader : public QObject {
     Q_OBJECT
 public:
@@ -54,6 +56,13 @@ public:
     void Cancel();
     // Decodes synchronously through the same cache (single pictures, previews).
     PictureResult LoadNow(const PictureRequest& request);
+
+    // Upper bound of the decoded pictures kept (64 MiB unless set); the oldest go first.
+    void SetCacheLimit(qint64 bytes);
+    qint64 CacheBytes() const;
+    // Blocks until no decode is queued or running; results already posted still need the event
+    // loop. For tests and benchmarks, never for a screen.
+    void WaitForIdle();
 
 Q_SIGNALS:
     void pictureReady(quint64 page, const PictureResult& result);
