@@ -7,8 +7,10 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QMutex>
+#include <QSet>
 #include <QThread>
 #include <QThreadPool>
+#include <QWaitCondition>
 
 #include <atomic>
 #include <memory>
@@ -69,9 +71,12 @@ struct PictureLoader::Impl {
     std::atomic<quint64> page{0};
     int remaining = 0; // UI thread only: results of the current page still to come
 
-    mutable QMutex mutex; // guards the two caches
+    mutable QMutex mutex; // guards the two caches and the decodes under way
     QCache<CacheKey, QImage> images{int(kDefaultCacheBytes / 1024)};
     QCache<CacheKey, QSize> naturals{kNaturalSizesKept};
+    // A page asking for what a prefetch is decoding waits for it instead of decoding it again.
+    QSet<CacheKey> decoding;
+    QWaitCondition decoded;
 
     bool stale(quint64 of) const { return of != 0 && of != page.load(); }
     PictureResult load(const PictureRequest& request);
@@ -113,31 +118,36 @@ PictureResult PictureLoader::Impl::load(const PictureRequest& request)
     if (rect.isEmpty()) {
         return result; // a box of no size: nothing to draw
     }
-    CacheKey decoded = key;
-    decoded.size = rect.size();
+    CacheKey wanted = key;
+    wanted.size = rect.size();
     {
         QMutexLocker lock(&mutex);
-        if (const QImage* image = images.object(decoded)) {
+        while (decoding.contains(wanted)) {
+            decoded.wait(&mutex);
+        }
+        if (const QImage* image = images.object(wanted)) {
             result.image = *image;
             result.rect = rect;
             return result;
         }
+        decoding.insert(wanted);
     }
     if (!source) {
         source = std::make_unique<PictureSource>(found);
     }
-    QImage image = source->decode(decoded.size);
+    QImage image = source->decode(wanted.size);
+    QMutexLocker lock(&mutex);
+    decoding.remove(wanted);
+    decoded.wakeAll();
     if (image.isNull()) {
         // Header fine, data not: remember it as broken too.
         result.natural = {};
-        QMutexLocker lock(&mutex);
         naturals.insert(key, new QSize());
         return result;
     }
     result.image = image;
     result.rect = rect;
-    QMutexLocker lock(&mutex);
-    images.insert(decoded, new QImage(std::move(image)), costOf(result.image));
+    images.insert(wanted, new QImage(std::move(image)), costOf(result.image));
     return result;
 }
 
