@@ -157,6 +157,32 @@ bool gifIsComplete(QFile& file)
     }
 }
 
+// An icon cut short: every image its directory lists must lie inside the file.
+bool icoIsComplete(QFile& file)
+{
+    if (!file.seek(0)) {
+        return false;
+    }
+    const QByteArray head = file.read(6);
+    if (head.size() < 6) {
+        return false;
+    }
+    const int count = qFromLittleEndian<quint16>(head.constData() + 4);
+    const QByteArray entries = file.read(16 * count);
+    if (count == 0 || entries.size() < 16 * count) {
+        return false;
+    }
+    for (int i = 0; i < count; ++i) {
+        const char* entry = entries.constData() + 16 * i;
+        const qint64 bytes = qFromLittleEndian<quint32>(entry + 8);
+        const qint64 offset = qFromLittleEndian<quint32>(entry + 12);
+        if (offset + bytes > file.size()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 PictureSource::PictureSource(const QString& file) : m_file(file)
@@ -182,7 +208,7 @@ PictureSource::PictureSource(const QString& file) : m_file(file)
     }
     const QByteArray format = m_reader->format().toLower();
     if ((format == "jpeg" && !jpegIsComplete(probe)) || (format == "bmp" && !bmpIsComplete(probe)) ||
-        (format == "gif" && !gifIsComplete(probe))) {
+        (format == "gif" && !gifIsComplete(probe)) || (format == "ico" && !icoIsComplete(probe))) {
         m_reader.reset();
         return;
     }

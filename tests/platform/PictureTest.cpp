@@ -160,6 +160,12 @@ TEST_F(PictureFolder, BrokenFilesGiveNothing)
         buffer.open(QIODevice::WriteOnly);
         PhotoLike(QSize(64, 64), 2).save(&buffer, "BMP");
     }
+    QByteArray ico;
+    {
+        QBuffer buffer(&ico);
+        buffer.open(QIODevice::WriteOnly);
+        PhotoLike(QSize(48, 48), 4).save(&buffer, "ICO");
+    }
     const QByteArray emf = ReadFile(SamplesDir() + u"/FLOWER.EMF"_s);
     ASSERT_FALSE(emf.isEmpty());
     const struct {
@@ -171,6 +177,7 @@ TEST_F(PictureFolder, BrokenFilesGiveNothing)
         {u"cut-in-data.JPG", jpeg.left(jpeg.size() / 2)},
         {u"cut.BMP", bmp.left(bmp.size() / 2)},
         {u"cut.GIF", GifOf(PhotoLike(QSize(64, 64), 3)).left(900)},
+        {u"cut.ICO", ico.left(ico.size() - 100)},
         {u"cut.EMF", emf.left(emf.size() - 200)},
         {u"header-only.EMF", emf.left(88)},
         {u"text.JPG", "These are not the pictures you are looking for.\n"},
