@@ -151,7 +151,7 @@ PictureResult PictureLoader::Impl::load(const PictureRequest& request)
     return result;
 }
 
-PictureLoader::PictureLoader(QObject* parent) : QObject(parent), d(new Impl)
+PictureLoader::PictureLoader(QObject* parent) : QObject(parent), d(std::make_unique<Impl>())
 {
     // Every core, and at least two so one slow file never holds up a whole page.
     d->pool.setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
@@ -163,7 +163,6 @@ PictureLoader::~PictureLoader()
     d->page = ~quint64(0);
     d->pool.clear();
     d->pool.waitForDone();
-    delete d;
 }
 
 PictureResult PictureLoader::LoadNow(const PictureRequest& request)

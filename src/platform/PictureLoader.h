@@ -8,9 +8,12 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
 
 // One picture pipeline for every screen that shows a photo: upright (EXIF orientation applied),
-// decoded at the size it is shown at, pages decoded off the UI thread.
+// decoded at the size it is shown at, pages decoded off the UI thread. The listed types are read,
+// told apart by their content: JPEG, BMP, GIF, ICO and EMF (natural size from its frame at 96 dpi).
+// A missing, empty, cut short or unlisted file cannot be loaded.
 
 // Natural size of the picture, upright; an empty size when it cannot be read.
 QSize Zel_PictureSize(const QString& path);
@@ -34,7 +37,7 @@ struct PictureResult {
     int slot = 0;
     QString path;
     QImage image;  // null when the picture could not be loaded: the tile is left empty
-    QRect rect;    // from the fit; empty when the picture could not be loaded
+    QRect rect;    // from the fit; empty when the picture could not be loaded or its box has no size
     QSize natural; // empty when the picture could not be loaded
 };
 
@@ -57,7 +60,7 @@ public:
     // Decodes synchronously through the same cache (single pictures, previews).
     PictureResult LoadNow(const PictureRequest& request);
 
-    // Upper bound of the decoded pictures kept (64 MiB unless set); the oldest go first.
+    // Upper bound of the decoded pictures kept (64 MiB unless set); the least recently used go first.
     void SetCacheLimit(qint64 bytes);
     qint64 CacheBytes() const;
     // Blocks until no decode is queued or running; results already posted still need the event
@@ -70,5 +73,5 @@ Q_SIGNALS:
 
 private:
     struct Impl;
-    Impl* d;
+    std::unique_ptr<Impl> d;
 };
