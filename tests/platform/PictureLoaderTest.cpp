@@ -6,11 +6,14 @@
 #include "platform/Pictures.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QLabel>
+#include <QMutex>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <QWaitCondition>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -134,6 +137,30 @@ TEST_F(Loading, EventLoopAnswersWhileAPageDecodes)
         EXPECT_EQ(p.page, page);
     }
     EXPECT_EQ(seen.done, std::vector<quint64>{page});
+}
+
+// Two pictures of a page are worked on at the same time: each fit waits for the other to begin
+// (the deadline only keeps a broken loader from hanging the test).
+TEST_F(Loading, APageUsesMoreThanOneThread)
+{
+    const QStringList photos = makePhotos(u"TWO"_s, 2, QSize(64, 48));
+    QMutex mutex;
+    QWaitCondition arrived;
+    int inside = 0;
+    int metTheOther = 0;
+    const PictureFit rendezvous = [&](const QSize& natural) {
+        QMutexLocker lock(&mutex);
+        ++inside;
+        arrived.wakeAll();
+        const QDeadlineTimer deadline(30000);
+        while (inside < 2 && arrived.wait(&mutex, deadline)) {
+        }
+        metTheOther += inside >= 2 ? 1 : 0;
+        return Zel_FitInBox(natural, QSize(32, 32), false);
+    };
+    seen.waitFor(loader, loader.LoadPage(requests(photos, rendezvous)));
+    EXPECT_EQ(metTheOther, 2);
+    EXPECT_EQ(seen.pictures.size(), 2u);
 }
 
 // A page left behind never lands on the page shown after it, nor does a cancelled one.
