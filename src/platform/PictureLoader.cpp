@@ -1,89 +1,246 @@
 #include "PictureLoader.h"
 
+#include "PictureSource.h"
 #include "Pictures.h"
 
-#include <QImageReader>
-#include <QTimer>
+#include <QCache>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QMutex>
+#include <QSet>
+#include <QThread>
+#include <QThreadPool>
+#include <QWaitCondition>
 
-// Plain synchronous first cut; replaced by the threaded pipeline.
+#include <atomic>
+#include <memory>
+#include <optional>
 
 QSize Zel_PictureSize(const QString& path)
 {
-    QImageReader reader(Zel_FindFile(path));
-    reader.setAutoTransform(true);
-    QSize size = reader.size();
-    if (!size.isValid()) {
+    const QString found = Zel_FindFile(path);
+    if (found.isEmpty()) {
         return {};
     }
-    if (reader.transformation() & QImageIOHandler::TransformationRotate90) {
-        size.transpose();
-    }
-    return size;
+    return PictureSource(found).natural();
 }
 
 QImage Zel_DecodePicture(const QString& path, const QSize& size)
 {
-    QImageReader reader(Zel_FindFile(path));
-    reader.setAutoTransform(true);
-    QImage image = reader.read();
-    if (image.isNull() || !size.isValid() || size.isEmpty()) {
-        return image;
+    const QString found = Zel_FindFile(path);
+    if (found.isEmpty() || (size.isValid() && size.isEmpty())) {
+        return {};
     }
-    return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return PictureSource(found).decode(size.isValid() ? size : QSize());
 }
 
-struct PictureLoader::Impl {
-    quint64 page = 0;
+namespace {
+
+constexpr int kPagePriority = 1;
+constexpr int kPrefetchPriority = 0;
+constexpr qint64 kDefaultCacheBytes = 64 * 1024 * 1024;
+constexpr int kNaturalSizesKept = 4096;
+
+// One version of one file, decoded at one size (an invalid size stands for the natural size entry).
+// A replaced or rewritten file changes its modification or change time or its length.
+struct CacheKey {
+    QString file;
+    qint64 modified = 0;
+    qint64 changed = 0;
+    qint64 bytes = 0;
+    QSize size;
+    bool operator==(const CacheKey&) const = default;
 };
 
-PictureLoader::PictureLoader(QObject* parent) : QObject(parent), d(new Impl) {}
-
-PictureLoader::~PictureLoader()
+size_t qHash(const CacheKey& key, size_t seed = 0)
 {
-    delete d;
+    return qHashMulti(seed, key.file, key.modified, key.changed, key.bytes, key.size.width(),
+                      key.size.height());
 }
 
-PictureResult PictureLoader::LoadNow(const PictureRequest& request)
+qsizetype costOf(const QImage& image)
+{
+    return qsizetype(image.sizeInBytes() / 1024) + 1; // KiB
+}
+
+} // namespace
+
+struct PictureLoader::Impl {
+    QThreadPool pool;
+    // The page whose results are still wanted; a prefetch belongs to page 0 and is never stale.
+    std::atomic<quint64> page{0};
+    int remaining = 0; // UI thread only: results of the current page still to come
+
+    mutable QMutex mutex; // guards the two caches and the decodes under way
+    QCache<CacheKey, QImage> images{int(kDefaultCacheBytes / 1024)};
+    QCache<CacheKey, QSize> naturals{kNaturalSizesKept};
+    // A page asking for what a prefetch is decoding waits for it instead of decoding it again.
+    QSet<CacheKey> decoding;
+    QWaitCondition decoded;
+
+    bool stale(quint64 of) const { return of != 0 && of != page.load(); }
+    PictureResult load(const PictureRequest& request);
+};
+
+// Any thread. The header is read once per file version; the decode once per file version and size.
+PictureResult PictureLoader::Impl::load(const PictureRequest& request)
 {
     PictureResult result;
     result.slot = request.slot;
     result.path = request.path;
-    result.natural = Zel_PictureSize(request.path);
-    if (result.natural.isEmpty()) {
-        result.natural = {};
+    const QString found = Zel_FindFile(request.path);
+    if (found.isEmpty()) {
         return result;
     }
-    result.rect = request.fit ? request.fit(result.natural) : QRect(QPoint(), result.natural);
-    result.image = Zel_DecodePicture(request.path, result.rect.size());
-    if (result.image.isNull()) {
-        result.rect = {};
-        result.natural = {};
+    const QFileInfo info(found);
+    CacheKey key{info.absoluteFilePath(), info.lastModified().toMSecsSinceEpoch(),
+                 info.metadataChangeTime().toMSecsSinceEpoch(), info.size(), QSize()};
+
+    std::optional<QSize> natural;
+    {
+        QMutexLocker lock(&mutex);
+        if (const QSize* known = naturals.object(key)) {
+            natural = *known;
+        }
     }
+    std::unique_ptr<PictureSource> source;
+    if (!natural) {
+        source = std::make_unique<PictureSource>(found);
+        natural = source->natural();
+        QMutexLocker lock(&mutex);
+        naturals.insert(key, new QSize(*natural));
+    }
+    if (natural->isEmpty()) {
+        return result;
+    }
+    const QRect rect = request.fit ? request.fit(*natural) : QRect(QPoint(), *natural);
+    result.natural = *natural;
+    if (rect.isEmpty()) {
+        return result; // a box of no size: nothing to draw
+    }
+    CacheKey wanted = key;
+    wanted.size = rect.size();
+    {
+        QMutexLocker lock(&mutex);
+        while (decoding.contains(wanted)) {
+            decoded.wait(&mutex);
+        }
+        if (const QImage* image = images.object(wanted)) {
+            result.image = *image;
+            result.rect = rect;
+            return result;
+        }
+        decoding.insert(wanted);
+    }
+    if (!source) {
+        source = std::make_unique<PictureSource>(found);
+    }
+    QImage image = source->decode(wanted.size);
+    QMutexLocker lock(&mutex);
+    decoding.remove(wanted);
+    decoded.wakeAll();
+    if (image.isNull()) {
+        // Header fine, data not: remember it as broken too.
+        result.natural = {};
+        naturals.insert(key, new QSize());
+        return result;
+    }
+    result.image = image;
+    result.rect = rect;
+    images.insert(wanted, new QImage(std::move(image)), costOf(result.image));
     return result;
+}
+
+PictureLoader::PictureLoader(QObject* parent) : QObject(parent), d(std::make_unique<Impl>())
+{
+    // Every core, and at least two so one slow file never holds up a whole page.
+    d->pool.setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
+}
+
+PictureLoader::~PictureLoader()
+{
+    // Workers post to this object: none may outlive it.
+    d->page = ~quint64(0);
+    d->pool.clear();
+    d->pool.waitForDone();
+}
+
+PictureResult PictureLoader::LoadNow(const PictureRequest& request)
+{
+    return d->load(request);
 }
 
 quint64 PictureLoader::LoadPage(const QVector<PictureRequest>& requests)
 {
     const quint64 page = ++d->page;
-    QVector<PictureResult> results;
-    for (const auto& r : requests) {
-        results.append(LoadNow(r));
+    d->remaining = int(requests.size());
+    if (requests.isEmpty()) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, page] {
+                if (page == d->page) {
+                    Q_EMIT pageDone(page);
+                }
+            },
+            Qt::QueuedConnection);
+        return page;
     }
-    QTimer::singleShot(0, this, [this, page, results] {
-        if (page != d->page) {
-            return;
-        }
-        for (const auto& r : results) {
-            Q_EMIT pictureReady(page, r);
-        }
-        Q_EMIT pageDone(page);
-    });
+    for (const PictureRequest& request : requests) {
+        d->pool.start(
+            [this, page, request] {
+                if (d->stale(page)) {
+                    return;
+                }
+                PictureResult result = d->load(request);
+                if (d->stale(page)) {
+                    return;
+                }
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, page, result = std::move(result)] {
+                        // A newer page may have started while this waited in the queue.
+                        if (page != d->page) {
+                            return;
+                        }
+                        Q_EMIT pictureReady(page, result);
+                        if (page == d->page && --d->remaining == 0) {
+                            Q_EMIT pageDone(page);
+                        }
+                    },
+                    Qt::QueuedConnection);
+            },
+            kPagePriority);
+    }
     return page;
 }
 
-void PictureLoader::Prefetch(const QVector<PictureRequest>&) {}
+void PictureLoader::Prefetch(const QVector<PictureRequest>& requests)
+{
+    for (const PictureRequest& request : requests) {
+        d->pool.start([this, request] { d->load(request); }, kPrefetchPriority);
+    }
+}
 
 void PictureLoader::Cancel()
 {
     ++d->page;
+    d->remaining = 0;
+    d->pool.clear();
+}
+
+void PictureLoader::SetCacheLimit(qint64 bytes)
+{
+    QMutexLocker lock(&d->mutex);
+    d->images.setMaxCost(qsizetype(std::max<qint64>(0, bytes) / 1024));
+}
+
+qint64 PictureLoader::CacheBytes() const
+{
+    QMutexLocker lock(&d->mutex);
+    return qint64(d->images.totalCost()) * 1024;
+}
+
+void PictureLoader::WaitForIdle()
+{
+    d->pool.waitForDone();
 }

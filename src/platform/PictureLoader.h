@@ -8,9 +8,12 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
 
 // One picture pipeline for every screen that shows a photo: upright (EXIF orientation applied),
-// decoded at the size it is shown at, pages decoded off the UI thread.
+// decoded at the size it is shown at, pages decoded off the UI thread. The listed types are read,
+// told apart by their content: JPEG, BMP, GIF, ICO and EMF (natural size from its frame at 96 dpi).
+// A missing, empty, cut short or unlisted file cannot be loaded.
 
 // Natural size of the picture, upright; an empty size when it cannot be read.
 QSize Zel_PictureSize(const QString& path);
@@ -20,7 +23,8 @@ QSize Zel_PictureSize(const QString& path);
 QImage Zel_DecodePicture(const QString& path, const QSize& size = QSize());
 
 // Where a picture of the given natural size goes inside its box; each screen has its own rule.
-// Never called with an empty natural size.
+// Never called with an empty natural size. It runs on a worker thread: capture the box by value
+// (Zel_FitInBox with the box's size), never read a widget from it.
 using PictureFit = std::function<QRect(const QSize& natural)>;
 
 struct PictureRequest {
@@ -33,13 +37,14 @@ struct PictureResult {
     int slot = 0;
     QString path;
     QImage image;  // null when the picture could not be loaded: the tile is left empty
-    QRect rect;    // from the fit; empty when the picture could not be loaded
+    QRect rect;    // from the fit; empty when the picture could not be loaded or its box has no size
     QSize natural; // empty when the picture could not be loaded
 };
 
 // Decodes pages of pictures on a thread pool and delivers them on the UI thread. Starting a new
 // page drops every result of the pages before it, so a slow page never lands on a newer one.
 // A small cache (path, modification time, decode size) makes going back to a page instant.
+// Results of one page arrive in the order they finish, each with its slot.
 class PictureLoader : public QObject {
     Q_OBJECT
 public:
@@ -55,11 +60,18 @@ public:
     // Decodes synchronously through the same cache (single pictures, previews).
     PictureResult LoadNow(const PictureRequest& request);
 
+    // Upper bound of the decoded pictures kept (64 MiB unless set); the least recently used go first.
+    void SetCacheLimit(qint64 bytes);
+    qint64 CacheBytes() const;
+    // Blocks until no decode is queued or running; results already posted still need the event
+    // loop. For tests and benchmarks, never for a screen.
+    void WaitForIdle();
+
 Q_SIGNALS:
     void pictureReady(quint64 page, const PictureResult& result);
     void pageDone(quint64 page);
 
 private:
     struct Impl;
-    Impl* d;
+    std::unique_ptr<Impl> d;
 };

@@ -1,5 +1,7 @@
 #include "Pictures.h"
 
+#include "PictureLoader.h"
+
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
@@ -31,11 +33,11 @@ QString Zel_FindFile(const QString& path)
 
 QPixmap Zel_LoadPicture(const QString& path)
 {
-    const QString found = Zel_FindFile(path);
-    if (found.isEmpty()) {
+    const QImage image = Zel_DecodePicture(path);
+    if (image.isNull()) {
         return {};
     }
-    return QPixmap(found);
+    return QPixmap::fromImage(image);
 }
 
 namespace {
@@ -61,10 +63,10 @@ private:
 };
 } // namespace
 
-QLabel* Zel_SetBackground(QWidget* form, const QString& path)
+QLabel* Zel_SetBackground(QWidget* form, const QString& path, const QString& name)
 {
     auto* label = new QLabel(form);
-    label->setObjectName(QStringLiteral("Image1"));
+    label->setObjectName(name);
     label->setScaledContents(true);
     label->setGeometry(form->rect());
     label->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -16,12 +16,14 @@ inline constexpr const char16_t* kButtonFace = u"workjpg/botan.jpg";
 // empty when neither exists. Stored photo names may differ in case from the names derived from records.
 QString Zel_FindFile(const QString& path);
 
-// Loads a picture by path (case-insensitive name); a null pixmap when it cannot be loaded.
+// Loads a picture by path (case-insensitive name), upright, any listed type; a null pixmap when it
+// cannot be loaded.
 QPixmap Zel_LoadPicture(const QString& path);
 
-// Gives a form its stretched background picture as a label named "Image1", kept behind every
-// other control and sized with the form. A missing picture leaves the label empty.
-QLabel* Zel_SetBackground(QWidget* form, const QString& path);
+// Gives a form its stretched background picture as a label named `name` ("Image1" on most forms;
+// where Image1 is the photo, the background is another), kept behind every other control and sized
+// with the form. A missing picture leaves the label empty.
+QLabel* Zel_SetBackground(QWidget* form, const QString& path, const QString& name = QStringLiteral("Image1"));
 
 // A push button that draws a picture behind its caption.
 class PictureButton : public QPushButton {

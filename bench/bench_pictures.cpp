@@ -1,0 +1,173 @@
+// The picture pipeline on 12-megapixel photos, each goal against its baseline measured in the same
+// iteration: a cold page of 36 tiles on the pool against 36 decodes one after another on one core,
+// going back to a page against loading it cold, a decode for a 320x240 box against a full decode.
+#include "platform/PictureFit.h"
+#include "platform/PictureLoader.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QImage>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kTiles = 36; // a 6x6 grid
+const QSize kPhoto(4000, 3000);
+const QSize kTileBox(200, 150);
+
+QStringList g_pageA;
+QStringList g_pageB;
+
+// Gradients, soft shapes and sensor-like noise: about the size of a camera's JPEG.
+QImage photo(int seed)
+{
+    QImage image(kPhoto, QImage::Format_RGB32);
+    QRandomGenerator random{quint32(seed)};
+    for (int y = 0; y < kPhoto.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < kPhoto.width(); ++x) {
+            const int noise = int(random.bounded(12));
+            const int wave = ((x / 37 + y / 53 + seed) % 7) * 9;
+            line[x] = qRgb((x * 200 / kPhoto.width() + wave + noise) & 0xFF,
+                           (y * 180 / kPhoto.height() + noise + seed * 20) & 0xFF, (wave * 3 + noise) & 0xFF);
+        }
+    }
+    return image;
+}
+
+// Four different photos, each copied under many names: every path is its own cache entry.
+void makePhotos(const QString& folder)
+{
+    QStringList originals;
+    for (int i = 0; i < 4; ++i) {
+        originals << QDir(folder).filePath(u"photo%1.jpg"_s.arg(i));
+        if (!photo(i).save(originals.last(), "JPG", 90)) {
+            std::abort();
+        }
+    }
+    for (int i = 0; i < 2 * kTiles; ++i) {
+        const QString path = QDir(folder).filePath(u"IMG_%1.JPG"_s.arg(i, 4, 10, QChar(u'0')));
+        QFile::copy(originals[i % 4], path);
+        (i < kTiles ? g_pageA : g_pageB) << path;
+    }
+}
+
+QVector<PictureRequest> page(const QStringList& paths)
+{
+    QVector<PictureRequest> requests;
+    for (int i = 0; i < paths.size(); ++i) {
+        requests.append(
+            {i, paths[i], [](const QSize& natural) { return Zel_FitInBox(natural, kTileBox, false); }});
+    }
+    return requests;
+}
+
+// Seconds from asking for a page until its last picture has reached the UI thread.
+double loadPage(PictureLoader& loader, const QVector<PictureRequest>& requests)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QEventLoop loop;
+    int pictures = 0;
+    const auto counting =
+        QObject::connect(&loader, &PictureLoader::pictureReady, [&pictures] { ++pictures; });
+    const auto done = QObject::connect(&loader, &PictureLoader::pageDone, &loop, &QEventLoop::quit);
+    loader.LoadPage(requests);
+    loop.exec();
+    QObject::disconnect(counting);
+    QObject::disconnect(done);
+    if (pictures != requests.size()) {
+        std::abort();
+    }
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+void BM_ColdPage(benchmark::State& state)
+{
+    const auto requests = page(g_pageA);
+    double serialTotal = 0;
+    double pageTotal = 0;
+    for (auto _ : state) {
+        {
+            PictureLoader serial;
+            QElapsedTimer timer;
+            timer.start();
+            for (const PictureRequest& request : requests) {
+                benchmark::DoNotOptimize(serial.LoadNow(request).image.constBits());
+            }
+            serialTotal += double(timer.nsecsElapsed()) / 1e9;
+        }
+        PictureLoader loader;
+        const double seconds = loadPage(loader, requests);
+        pageTotal += seconds;
+        state.SetIterationTime(seconds);
+    }
+    state.counters["serial_36_ms"] = 1000 * serialTotal / double(state.iterations());
+    state.counters["ratio_cold_page"] = pageTotal / serialTotal;
+}
+BENCHMARK(BM_ColdPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_WarmPage(benchmark::State& state)
+{
+    double coldTotal = 0;
+    double warmTotal = 0;
+    for (auto _ : state) {
+        PictureLoader loader;
+        coldTotal += loadPage(loader, page(g_pageA));
+        loadPage(loader, page(g_pageB)); // the next page, then back
+        const double seconds = loadPage(loader, page(g_pageA));
+        warmTotal += seconds;
+        state.SetIterationTime(seconds);
+    }
+    state.counters["cold_ms"] = 1000 * coldTotal / double(state.iterations());
+    state.counters["ratio_warm_page"] = warmTotal / coldTotal;
+}
+BENCHMARK(BM_WarmPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ScaledDecode(benchmark::State& state)
+{
+    const QString path = g_pageA.first();
+    const QSize box = Zel_FitInBox(kPhoto, QSize(320, 240), false).size();
+    double fullTotal = 0;
+    double scaledTotal = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        const QImage full = Zel_DecodePicture(path);
+        fullTotal += double(timer.nsecsElapsed()) / 1e9;
+        timer.restart();
+        const QImage scaled = Zel_DecodePicture(path, box);
+        const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        scaledTotal += seconds;
+        state.SetIterationTime(seconds);
+        if (full.size() != kPhoto || scaled.size() != box) {
+            std::abort();
+        }
+    }
+    state.counters["full_ms"] = 1000 * fullTotal / double(state.iterations());
+    state.counters["ratio_scaled_decode"] = scaledTotal / fullTotal;
+}
+BENCHMARK(BM_ScaledDecode)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir folder;
+    makePhotos(folder.path());
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <memory>
+
+class QImageReader;
+
+// One picture file opened for decoding. Its type comes from its content, not its name: JPEG, BMP,
+// GIF and ICO through Qt's readers, EMF through libemf2svg and Qt SVG; anything else is refused.
+// Opening reads only the header, so the upright size is known before the decode size is chosen.
+// Safe to use on any thread; one object belongs to one thread.
+class PictureSource {
+public:
+    // `file` is an existing path (the case-insensitive lookup is the caller's).
+    explicit PictureSource(const QString& file);
+    ~PictureSource();
+    PictureSource(const PictureSource&) = delete;
+    PictureSource& operator=(const PictureSource&) = delete;
+
+    // Upright natural size (EXIF orientation applied); empty when the file is not a complete picture.
+    QSize natural() const { return m_natural; }
+
+    // Upright picture at `size`, scaled while decoding where the format allows; an empty size gives
+    // the natural size. Null when the picture cannot be decoded. Call once.
+    QImage decode(const QSize& size);
+
+private:
+    QString m_file;
+    std::unique_ptr<QImageReader> m_reader; // null for EMF
+    bool m_emf = false;
+    bool m_sideways = false; // stored rotated by 90 degrees: the reader's scaled size is transposed
+    QSize m_natural;
+};
+
+inline constexpr qint64 kEmfHeaderBytes = 88;
+// EMF: the picture frame of the header (0.01 mm) in pixels at 96 dpi, not the drawing's device units;
+// empty when `header` is not an EMF header or the file is shorter than the header says.
+QSize Zel_EmfNaturalSize(const QByteArray& header, qint64 fileSize);
+// EMF drawn into `size` on white; null when it cannot be converted.
+QImage Zel_RenderEmf(const QByteArray& data, const QSize& size);
