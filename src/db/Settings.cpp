@@ -98,5 +98,5 @@ bool Zel_CheckLockPassword(Zel_DBAccess& db, const QString& typed)
 bool Zel_SetLockPassword(Zel_DBAccess& db, const QString& password)
 {
     const QString hash = Zel_HashPassword(password);
-    return !hash.isEmpty() && db.F_MDBUpdate(u"初期値DB"_s, u"ini_text= ?"_s, u"ini_no= 3"_s, {hash});
+    return !hash.isEmpty() && db.F_MDBUpdate(u"初期値DB"_s, u"ini_text= ?"_s, u"ini_no= 3"_s, {hash}).One();
 }

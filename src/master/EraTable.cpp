@@ -50,6 +50,7 @@ bool F_EraDelete(Zel_DBAccess& db, const QString& name)
 bool F_EraReplace(Zel_DBAccess& db, const QString& oldName, const QString& name, const QString& startText)
 {
     Zel_Transaction transaction(db);
-    return transaction.Active() && F_EraDelete(db, oldName) && F_EraInsert(db, name, startText) &&
-           transaction.Commit();
+    // The era to replace must still be there: otherwise the insert would add a second one.
+    return transaction.Active() && db.F_MDBDelete(u"元号DB"_s, u"ge_name= ?"_s, {oldName}).One() &&
+           F_EraInsert(db, name, startText) && transaction.Commit();
 }

@@ -151,7 +151,7 @@ bool PeopleTable::Update(std::int32_t id, const PersonFields& fields)
         set += u",na_guid=?"_s;
         values << *fields.group;
     }
-    return m_db.F_MDBUpdate(kTable, set, u"na_id= "_s + QString::number(id), values);
+    return m_db.F_MDBUpdate(kTable, set, u"na_id= "_s + QString::number(id), values).One();
 }
 
 bool PeopleTable::Remove(std::int32_t id)

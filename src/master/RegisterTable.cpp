@@ -114,8 +114,10 @@ bool RegisterTable::Insert(Int16 id, const QString& name)
 
 bool RegisterTable::Rename(std::int32_t id, const QString& name)
 {
-    return m_db.F_MDBUpdate(m_config.table, m_config.nameField + u"=?"_s,
-                            m_config.idField + u"= "_s + QString::number(id), {name});
+    return m_db
+        .F_MDBUpdate(m_config.table, m_config.nameField + u"=?"_s,
+                     m_config.idField + u"= "_s + QString::number(id), {name})
+        .One();
 }
 
 bool RegisterTable::Remove(std::int32_t id)
