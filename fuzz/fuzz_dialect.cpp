@@ -57,10 +57,10 @@ QString tableRows(Zel_DBAccess& db, const TableDef& table)
         finding("a plain read failed", table.name + u": "_s + db.LastError());
     }
     QString rows;
-    for (rec.MoveFirst(); rec.HasRow(); rec.MoveNext()) {
+    for (const Zel_Recordset& row : rec) {
         for (const FieldDef& f : table.fields) {
             QVariant v;
-            rec.Field(f.name, v);
+            row.Field(f.name, v);
             rows += v.isNull() ? u"<null>"_s : v.toString();
             rows += u'\x1f';
         }

@@ -35,6 +35,30 @@ public:
     bool Get(QStringView name, QString& out) const;
     bool Get(QStringView name, QDate& out) const;
 
+    // Range-for over the rows from the first: each step makes the next row current, and the loop
+    // variable is this result set itself.  for (const Zel_Recordset& row : rec) row.Get(…);
+    struct RowEnd {};
+    class RowIterator {
+    public:
+        explicit RowIterator(Zel_Recordset& rec) : m_rec(&rec) {}
+        const Zel_Recordset& operator*() const { return *m_rec; }
+        RowIterator& operator++()
+        {
+            m_rec->MoveNext();
+            return *this;
+        }
+        bool operator!=(RowEnd) const { return m_rec->HasRow(); }
+
+    private:
+        Zel_Recordset* m_rec;
+    };
+    RowIterator begin()
+    {
+        MoveFirst();
+        return RowIterator(*this);
+    }
+    RowEnd end() const { return {}; }
+
 private:
     friend class Zel_DBAccess;
     struct Data;

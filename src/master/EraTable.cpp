@@ -9,12 +9,11 @@ bool F_EraListRead(Zel_DBAccess& db, EraList& eras)
     if (!db.F_MDBSelect(rec, u"*"_s, u"元号DB"_s, QString(), u"ge_ymd"_s)) {
         return false;
     }
-    for (int i = 0; i < rec.RecordCount(); ++i) {
+    for (const Zel_Recordset& row : rec) {
         Era era;
-        rec.Get(u"ge_name", era.name);
-        rec.Get(u"ge_ymd", era.start);
+        row.Get(u"ge_name", era.name);
+        row.Get(u"ge_ymd", era.start);
         eras.push_back(era);
-        rec.MoveNext();
     }
     return true;
 }

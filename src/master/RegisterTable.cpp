@@ -91,17 +91,16 @@ bool RegisterTable::Read(RegisterRows& rows) const
     if (!m_db.F_MDBSelect(rec, u"*"_s, m_config.table, QString(), m_config.nameField)) {
         return false;
     }
-    for (int i = 0; i < rec.RecordCount(); ++i) {
+    for (const Zel_Recordset& row : rec) {
         RegisterEntry entry;
-        rec.Get(m_config.idField, entry.id);
-        rec.Get(m_config.nameField, entry.name);
+        row.Get(m_config.idField, entry.id);
+        row.Get(m_config.nameField, entry.name);
         // Ids beyond 16 bits cannot be raised past; the next new id is refused instead.
         if (entry.id > rows.highest) {
             rows.highest =
                 static_cast<Int16>(std::min<std::int32_t>(entry.id, std::numeric_limits<Int16>::max()));
         }
         rows.entries.push_back(entry);
-        rec.MoveNext();
     }
     return true;
 }

@@ -56,6 +56,15 @@ TEST_F(DBAccess, EmptyResultHasNoCurrentRowAndKeepsTheVariable)
     EXPECT_FALSE(rec.Get(u"gu_id", id));
     EXPECT_EQ(name, u"前の値"_s);
     EXPECT_EQ(id, 42);
+    int rows = 0;
+    for (const Zel_Recordset& row : rec) {
+        rows += row.HasRow() ? 1 : 0;
+    }
+    Zel_Recordset never;
+    for (const Zel_Recordset& row : never) {
+        rows += row.HasRow() ? 1 : 0;
+    }
+    EXPECT_EQ(rows, 0);
 }
 
 TEST_F(DBAccess, ReadingPastTheLastRowFailsAndMoveFirstScansAgain)
@@ -72,6 +81,15 @@ TEST_F(DBAccess, ReadingPastTheLastRowFailsAndMoveFirstScansAgain)
     rec.MoveFirst();
     EXPECT_TRUE(rec.Get(u"BA_ID", id));
     EXPECT_EQ(id, 3);
+    // A loop over the rows starts from the first wherever the current row stood.
+    rec.MoveLast();
+    QStringList ids;
+    for (const Zel_Recordset& row : rec) {
+        QString text;
+        row.Get(u"ba_id", text);
+        ids << text;
+    }
+    EXPECT_EQ(ids, (QStringList{u"3"_s, u"5"_s, u"12"_s}));
     rec.MoveLast();
     EXPECT_TRUE(rec.Get(u"ba_id", id));
     EXPECT_EQ(id, 12);
