@@ -125,6 +125,8 @@ private:
 };
 
 // A transaction that rolls back by itself unless committed: for a change stored as delete-then-insert.
+// Keep it to the statements of one change: never across a message box or a modal screen, because
+// every other connection to the album waits for it (up to the busy timeout) and then fails.
 class Zel_Transaction {
 public:
     explicit Zel_Transaction(Zel_DBAccess& db);
