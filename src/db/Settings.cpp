@@ -18,30 +18,29 @@ bool readRows(Zel_DBAccess& db, Rows which)
     if (!db.F_MDBSelect(rec, u"*"_s, u"初期値DB"_s, {}, {})) {
         return true;
     }
-    const int count = rec.RecordCount();
-    for (int i = 0; i < count; ++i, rec.MoveNext()) {
+    for (const Zel_Recordset& row : rec) {
         Int16 no = 0;
-        if (!rec.Get(u"ini_no", no)) {
+        if (!row.Get(u"ini_no", no)) {
             continue;
         }
         if (no == 1) {
-            rec.Get(u"ini_x", G_EditX);
-            rec.Get(u"ini_y", G_EditY);
-            rec.Get(u"ini_zoom", G_EditZoom);
+            row.Get(u"ini_x", G_EditX);
+            row.Get(u"ini_y", G_EditY);
+            row.Get(u"ini_zoom", G_EditZoom);
         } else if (no == 2) {
-            rec.Get(u"ini_x", G_PlayX);
-            rec.Get(u"ini_y", G_PlayY);
-            rec.Get(u"ini_zoom", G_PlayZoom);
-            rec.Get(u"ini_speed", G_PlaySpeed);
-            rec.Get(u"ini_repert", G_PlayRepert);
-            rec.Get(u"ini_all", G_PlayAll);
-            rec.Get(u"ini_coment", G_PlayComent);
-            rec.Get(u"ini_hosoku", G_PlayHosoku);
+            row.Get(u"ini_x", G_PlayX);
+            row.Get(u"ini_y", G_PlayY);
+            row.Get(u"ini_zoom", G_PlayZoom);
+            row.Get(u"ini_speed", G_PlaySpeed);
+            row.Get(u"ini_repert", G_PlayRepert);
+            row.Get(u"ini_all", G_PlayAll);
+            row.Get(u"ini_coment", G_PlayComent);
+            row.Get(u"ini_hosoku", G_PlayHosoku);
         } else if (which == Rows::All) {
             if (no != 3) {
                 return false;
             }
-            rec.Get(u"ini_x", G_Lock);
+            row.Get(u"ini_x", G_Lock);
         }
     }
     return true;
@@ -98,5 +97,5 @@ bool Zel_CheckLockPassword(Zel_DBAccess& db, const QString& typed)
 bool Zel_SetLockPassword(Zel_DBAccess& db, const QString& password)
 {
     const QString hash = Zel_HashPassword(password);
-    return !hash.isEmpty() && db.F_MDBUpdate(u"初期値DB"_s, u"ini_text= ?"_s, u"ini_no= 3"_s, {hash});
+    return !hash.isEmpty() && db.F_MDBUpdate(u"初期値DB"_s, u"ini_text= ?"_s, u"ini_no= 3"_s, {hash}).One();
 }

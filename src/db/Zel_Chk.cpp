@@ -26,7 +26,7 @@ bool F_IsNumeric(const QString& text)
 }
 
 namespace {
-std::int16_t chkInt(const QString& text, std::int16_t fallback)
+std::optional<std::int16_t> chkInt(const QString& text, std::int16_t fallback)
 {
     if (!F_IsNumeric(text)) {
         return fallback;
@@ -39,18 +39,18 @@ std::int16_t chkInt(const QString& text, std::int16_t fallback)
     // The default rounding mode rounds halves to the even neighbour.
     const double rounded = std::nearbyint(value);
     if (rounded < -32768.0 || rounded > 32767.0) {
-        throw Zel_Overflow("value outside the 16-bit range");
+        return std::nullopt;
     }
     return static_cast<std::int16_t>(rounded);
 }
 } // namespace
 
-std::int16_t F_ChkInt1(const QString& text)
+std::optional<std::int16_t> F_ChkInt1(const QString& text)
 {
     return chkInt(text, 1);
 }
 
-std::int16_t F_ChkInt0(const QString& text)
+std::optional<std::int16_t> F_ChkInt0(const QString& text)
 {
     return chkInt(text, 0);
 }

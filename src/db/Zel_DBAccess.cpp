@@ -144,11 +144,11 @@ bool Zel_DBAccess::F_MDBOpen(const QString& szMdbName)
     auto db = std::make_unique<SqliteDb>();
     if (!db->open(szMdbName)) {
         m_db.reset();
-        return false;
+        return fail(db->lastError());
     }
     Zel_UpgradeSchema(*db);
     m_db = std::move(db);
-    m_inTransaction = false;
+    m_began = false;
     return true;
 }
 
@@ -157,24 +157,50 @@ bool Zel_DBAccess::IsOpen() const
     return m_db && m_db->isOpen();
 }
 
-bool Zel_DBAccess::run(const QString& sql, const QVariantList& binds)
+bool Zel_DBAccess::fail(const QString& why)
 {
-    return IsOpen() && m_db->exec(sql, binds);
+    m_lastError = why;
+    return false;
+}
+
+bool Zel_DBAccess::transactionLost() const
+{
+    return m_began && IsOpen() && !m_db->inTransaction();
+}
+
+Zel_Changes Zel_DBAccess::run(const QString& sql, const QVariantList& binds)
+{
+    if (!IsOpen()) {
+        fail(u"not open"_s);
+        return {};
+    }
+    // After SQLite ended the transaction by itself, each statement would commit on its own.
+    if (transactionLost()) {
+        fail(u"the transaction was rolled back by the database"_s);
+        return {};
+    }
+    const std::optional<int> changed = m_db->write(sql, binds);
+    if (!changed) {
+        fail(m_db->lastError());
+        return {};
+    }
+    return Zel_Changes(*changed);
 }
 
 bool Zel_DBAccess::F_MDBSelect(Zel_Recordset& rec, const QString& szSelect, const QString& szFrom,
                                const QString& szWhere, const QString& szOrder, const QVariantList& binds)
 {
     if (!IsOpen()) {
-        return false;
+        return fail(u"not open"_s);
     }
-    auto st = Zel_TranslateSelect(szSelect, szFrom, szWhere, szOrder, binds);
+    QString why;
+    auto st = Zel_TranslateSelect(szSelect, szFrom, szWhere, szOrder, binds, &why);
     if (!st) {
-        return false;
+        return fail(why);
     }
     auto data = std::make_shared<Zel_Recordset::Data>();
     if (!m_db->query(st->sql, st->binds, data->rows)) {
-        return false;
+        return fail(m_db->lastError());
     }
     for (const QString& column : std::as_const(data->rows.columns)) {
         const FieldDef* f = st->table->field(column);
@@ -185,32 +211,48 @@ bool Zel_DBAccess::F_MDBSelect(Zel_Recordset& rec, const QString& szSelect, cons
     return true;
 }
 
-bool Zel_DBAccess::F_MDBInsert(const QString& szFrom, const QString& szFields, const QString& szValues,
-                               const QVariantList& binds)
+Zel_Changes Zel_DBAccess::F_MDBInsert(const QString& szFrom, const QString& szFields, const QString& szValues,
+                                      const QVariantList& binds)
 {
-    auto st = Zel_TranslateInsert(szFrom, szFields, szValues, binds);
-    return st && run(st->sql, st->binds);
+    QString why;
+    auto st = Zel_TranslateInsert(szFrom, szFields, szValues, binds, &why);
+    if (!st) {
+        fail(why);
+        return {};
+    }
+    return run(st->sql, st->binds);
 }
 
-bool Zel_DBAccess::F_MDBUpdate(const QString& szFrom, const QString& szSet, const QString& szWhere,
-                               const QVariantList& binds)
+Zel_Changes Zel_DBAccess::F_MDBUpdate(const QString& szFrom, const QString& szSet, const QString& szWhere,
+                                      const QVariantList& binds)
 {
-    auto st = Zel_TranslateUpdate(szFrom, szSet, szWhere, binds);
-    return st && run(st->sql, st->binds);
+    QString why;
+    auto st = Zel_TranslateUpdate(szFrom, szSet, szWhere, binds, &why);
+    if (!st) {
+        fail(why);
+        return {};
+    }
+    return run(st->sql, st->binds);
 }
 
-bool Zel_DBAccess::F_MDBDelete(const QString& szFrom, const QString& szWhere, const QVariantList& binds)
+Zel_Changes Zel_DBAccess::F_MDBDelete(const QString& szFrom, const QString& szWhere,
+                                      const QVariantList& binds)
 {
-    auto st = Zel_TranslateDelete(szFrom, szWhere, binds);
-    return st && run(st->sql, st->binds);
+    QString why;
+    auto st = Zel_TranslateDelete(szFrom, szWhere, binds, &why);
+    if (!st) {
+        fail(why);
+        return {};
+    }
+    return run(st->sql, st->binds);
 }
 
 bool Zel_DBAccess::F_MDBClose()
 {
     if (!IsOpen()) {
-        return false;
+        return fail(u"not open"_s);
     }
-    if (m_inTransaction) {
+    if (m_began) {
         F_MDBRollback();
     }
     m_db.reset();
@@ -219,33 +261,50 @@ bool Zel_DBAccess::F_MDBClose()
 
 bool Zel_DBAccess::F_MDBBeginTrans()
 {
-    // IMMEDIATE takes the write lock at once, so a second connection cannot slip in between.
-    if (m_inTransaction || !run(u"BEGIN IMMEDIATE"_s, {})) {
-        return false;
+    if (!IsOpen()) {
+        return fail(u"not open"_s);
     }
-    m_inTransaction = true;
+    // Ask SQLite rather than trust our own flag: it may have ended a transaction by itself.
+    if (m_began || m_db->inTransaction()) {
+        return fail(u"a transaction is open already"_s);
+    }
+    // IMMEDIATE takes the write lock at once, so a second connection cannot slip in between.
+    if (!m_db->exec(u"BEGIN IMMEDIATE"_s)) {
+        return fail(m_db->lastError());
+    }
+    m_began = true;
     return true;
 }
 
 bool Zel_DBAccess::F_MDBCommit()
 {
-    if (!m_inTransaction) {
+    if (!m_began || !IsOpen()) {
+        return fail(u"no transaction"_s);
+    }
+    if (transactionLost()) {
+        m_began = false;
+        return fail(u"the transaction was rolled back by the database"_s);
+    }
+    if (!m_db->exec(u"COMMIT"_s)) {
+        fail(m_db->lastError());
+        // A failed commit may leave the transaction open (busy) or have ended it.
+        m_began = m_db->inTransaction();
         return false;
     }
-    if (!run(u"COMMIT"_s, {})) {
-        return false;
-    }
-    m_inTransaction = false;
+    m_began = false;
     return true;
 }
 
 bool Zel_DBAccess::F_MDBRollback()
 {
-    if (!m_inTransaction) {
-        return false;
+    if (!m_began) {
+        return fail(u"no transaction"_s);
     }
-    m_inTransaction = false;
-    return run(u"ROLLBACK"_s, {});
+    m_began = false;
+    if (!IsOpen() || !m_db->inTransaction()) {
+        return true; // SQLite has rolled it back already
+    }
+    return m_db->exec(u"ROLLBACK"_s) || fail(m_db->lastError());
 }
 
 void Zel_DBAccess::S_FaitalError()

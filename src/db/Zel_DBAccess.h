@@ -35,11 +35,52 @@ public:
     bool Get(QStringView name, QString& out) const;
     bool Get(QStringView name, QDate& out) const;
 
+    // Range-for over the rows from the first: each step makes the next row current, and the loop
+    // variable is this result set itself.  for (const Zel_Recordset& row : rec) row.Get(…);
+    struct RowEnd {};
+    class RowIterator {
+    public:
+        explicit RowIterator(Zel_Recordset& rec) : m_rec(&rec) {}
+        const Zel_Recordset& operator*() const { return *m_rec; }
+        RowIterator& operator++()
+        {
+            m_rec->MoveNext();
+            return *this;
+        }
+        bool operator!=(RowEnd) const { return m_rec->HasRow(); }
+
+    private:
+        Zel_Recordset* m_rec;
+    };
+    RowIterator begin()
+    {
+        MoveFirst();
+        return RowIterator(*this);
+    }
+    RowEnd end() const { return {}; }
+
 private:
     friend class Zel_DBAccess;
     struct Data;
     std::shared_ptr<const Data> m_data;
     int m_row = -1;
+};
+
+// What a write did: whether its statement ran, and how many rows it changed. It reads as true when
+// the statement ran (whatever it changed), so a caller that only looks for failures reads it as a
+// bool; a caller that means to change one row asks One(), and "changed none" is then a failure.
+class Zel_Changes {
+public:
+    Zel_Changes() = default;
+    explicit Zel_Changes(int rows) : m_rows(rows) {}
+    // Implicit on purpose: every write used to return bool.
+    operator bool() const { return m_rows >= 0; } // NOLINT(google-explicit-constructor)
+    // Rows changed; -1 when the statement did not run.
+    int Rows() const { return m_rows; }
+    bool One() const { return m_rows == 1; }
+
+private:
+    int m_rows = -1;
 };
 
 // Every read and write of the album database goes through one of these. Callers pass clause texts;
@@ -56,11 +97,11 @@ public:
     // rec is replaced only when the select succeeds.
     bool F_MDBSelect(Zel_Recordset& rec, const QString& szSelect, const QString& szFrom,
                      const QString& szWhere, const QString& szOrder, const QVariantList& binds = {});
-    bool F_MDBInsert(const QString& szFrom, const QString& szFields, const QString& szValues,
-                     const QVariantList& binds = {});
-    bool F_MDBUpdate(const QString& szFrom, const QString& szSet, const QString& szWhere,
-                     const QVariantList& binds = {});
-    bool F_MDBDelete(const QString& szFrom, const QString& szWhere, const QVariantList& binds = {});
+    Zel_Changes F_MDBInsert(const QString& szFrom, const QString& szFields, const QString& szValues,
+                            const QVariantList& binds = {});
+    Zel_Changes F_MDBUpdate(const QString& szFrom, const QString& szSet, const QString& szWhere,
+                            const QVariantList& binds = {});
+    Zel_Changes F_MDBDelete(const QString& szFrom, const QString& szWhere, const QVariantList& binds = {});
     bool F_MDBClose();
     bool F_MDBBeginTrans();
     bool F_MDBCommit();
@@ -69,14 +110,23 @@ public:
     void S_FaitalError();
 
     bool IsOpen() const;
+    // Why the last member failed, for logs and tests; never shown as it is.
+    QString LastError() const { return m_lastError; }
 
 private:
-    bool run(const QString& sql, const QVariantList& binds);
+    Zel_Changes run(const QString& sql, const QVariantList& binds);
+    bool fail(const QString& why);
+    // Begun by F_MDBBeginTrans and not yet ended by a commit or rollback of ours.
+    bool m_began = false;
+    // Begun by us, but SQLite has already rolled it back by itself.
+    bool transactionLost() const;
     std::unique_ptr<SqliteDb> m_db;
-    bool m_inTransaction = false;
+    QString m_lastError;
 };
 
 // A transaction that rolls back by itself unless committed: for a change stored as delete-then-insert.
+// Keep it to the statements of one change: never across a message box or a modal screen, because
+// every other connection to the album waits for it (up to the busy timeout) and then fails.
 class Zel_Transaction {
 public:
     explicit Zel_Transaction(Zel_DBAccess& db);

@@ -48,11 +48,10 @@ bool blank(const QString& text)
 // Boxes are too short to overflow 16 bits; clamping keeps the routines total all the same.
 int boxInt(const QString& text)
 {
-    try {
-        return F_ChkInt1(text);
-    } catch (const Zel_Overflow&) {
-        return text.trimmed().startsWith(u'-') ? -32768 : 32767;
+    if (const auto value = F_ChkInt1(text)) {
+        return *value;
     }
+    return text.trimmed().startsWith(u'-') ? -32768 : 32767;
 }
 
 DateResult fail(DateResult r, const QString& message)
@@ -162,11 +161,8 @@ QString F_AgeMonths(const QString& yearText)
     if (!F_IsNumeric(yearText)) {
         return {};
     }
-    try {
-        return QString::number(Zel_Today().year() - F_ChkInt1(yearText));
-    } catch (const Zel_Overflow&) {
-        return {};
-    }
+    const auto year = F_ChkInt1(yearText);
+    return year ? QString::number(Zel_Today().year() - *year) : QString();
 }
 
 int F_AgeOn(int birthYear, int birthMonth, int birthDay, const QDate& on)

@@ -9,12 +9,11 @@ bool F_EraListRead(Zel_DBAccess& db, EraList& eras)
     if (!db.F_MDBSelect(rec, u"*"_s, u"元号DB"_s, QString(), u"ge_ymd"_s)) {
         return false;
     }
-    for (int i = 0; i < rec.RecordCount(); ++i) {
+    for (const Zel_Recordset& row : rec) {
         Era era;
-        rec.Get(u"ge_name", era.name);
-        rec.Get(u"ge_ymd", era.start);
+        row.Get(u"ge_name", era.name);
+        row.Get(u"ge_ymd", era.start);
         eras.push_back(era);
-        rec.MoveNext();
     }
     return true;
 }
@@ -50,6 +49,7 @@ bool F_EraDelete(Zel_DBAccess& db, const QString& name)
 bool F_EraReplace(Zel_DBAccess& db, const QString& oldName, const QString& name, const QString& startText)
 {
     Zel_Transaction transaction(db);
-    return transaction.Active() && F_EraDelete(db, oldName) && F_EraInsert(db, name, startText) &&
-           transaction.Commit();
+    // The era to replace must still be there: otherwise the insert would add a second one.
+    return transaction.Active() && db.F_MDBDelete(u"元号DB"_s, u"ge_name= ?"_s, {oldName}).One() &&
+           F_EraInsert(db, name, startText) && transaction.Commit();
 }

@@ -34,13 +34,11 @@ QVariant groupValue(const PersonFields& fields)
 bool readEntries(const Zel_Recordset& source, QVector<RegisterEntry>& people)
 {
     Zel_Recordset rec = source;
-    rec.MoveFirst();
-    for (int i = 0; i < rec.RecordCount(); ++i) {
+    for (const Zel_Recordset& row : rec) {
         RegisterEntry entry;
-        rec.Get(u"na_id", entry.id);
-        rec.Get(u"na_name", entry.name);
+        row.Get(u"na_id", entry.id);
+        row.Get(u"na_name", entry.name);
         people.push_back(entry);
-        rec.MoveNext();
     }
     return true;
 }
@@ -81,14 +79,13 @@ bool PeopleTable::ReadHighest(Int16& highest, int& count) const
     }
     highest = 0;
     count = rec.RecordCount();
-    for (int i = 0; i < count; ++i) {
+    for (const Zel_Recordset& row : rec) {
         std::int32_t id = 0;
-        rec.Get(u"na_id", id);
+        row.Get(u"na_id", id);
         // Ids beyond 16 bits cannot be raised past; the next new id is refused instead.
         if (id > highest) {
             highest = static_cast<Int16>(std::min<std::int32_t>(id, std::numeric_limits<Int16>::max()));
         }
-        rec.MoveNext();
     }
     return true;
 }
@@ -151,7 +148,7 @@ bool PeopleTable::Update(std::int32_t id, const PersonFields& fields)
         set += u",na_guid=?"_s;
         values << *fields.group;
     }
-    return m_db.F_MDBUpdate(kTable, set, u"na_id= "_s + QString::number(id), values);
+    return m_db.F_MDBUpdate(kTable, set, u"na_id= "_s + QString::number(id), values).One();
 }
 
 bool PeopleTable::Remove(std::int32_t id)
@@ -165,13 +162,12 @@ UseResult PeopleTable::CheckUse(std::int32_t id) const
     if (!m_db.F_MDBSelect(rec, u"ka_nameid"_s, u"管理DB"_s, QString(), QString())) {
         return UseResult::ReadFailed;
     }
-    for (int i = 0; i < rec.RecordCount(); ++i) {
+    for (const Zel_Recordset& row : rec) {
         QString code;
-        rec.Get(u"ka_nameid", code);
+        row.Get(u"ka_nameid", code);
         if (F_PersonCodeNames(code, id)) {
             return UseResult::InUse;
         }
-        rec.MoveNext();
     }
     return UseResult::Free;
 }

@@ -91,17 +91,16 @@ bool RegisterTable::Read(RegisterRows& rows) const
     if (!m_db.F_MDBSelect(rec, u"*"_s, m_config.table, QString(), m_config.nameField)) {
         return false;
     }
-    for (int i = 0; i < rec.RecordCount(); ++i) {
+    for (const Zel_Recordset& row : rec) {
         RegisterEntry entry;
-        rec.Get(m_config.idField, entry.id);
-        rec.Get(m_config.nameField, entry.name);
+        row.Get(m_config.idField, entry.id);
+        row.Get(m_config.nameField, entry.name);
         // Ids beyond 16 bits cannot be raised past; the next new id is refused instead.
         if (entry.id > rows.highest) {
             rows.highest =
                 static_cast<Int16>(std::min<std::int32_t>(entry.id, std::numeric_limits<Int16>::max()));
         }
         rows.entries.push_back(entry);
-        rec.MoveNext();
     }
     return true;
 }
@@ -114,8 +113,10 @@ bool RegisterTable::Insert(Int16 id, const QString& name)
 
 bool RegisterTable::Rename(std::int32_t id, const QString& name)
 {
-    return m_db.F_MDBUpdate(m_config.table, m_config.nameField + u"=?"_s,
-                            m_config.idField + u"= "_s + QString::number(id), {name});
+    return m_db
+        .F_MDBUpdate(m_config.table, m_config.nameField + u"=?"_s,
+                     m_config.idField + u"= "_s + QString::number(id), {name})
+        .One();
 }
 
 bool RegisterTable::Remove(std::int32_t id)

@@ -2,6 +2,8 @@
 
 #include <QMessageBox>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -39,9 +41,9 @@ MsgAnswer Zel_ShowMessage(const MsgRequest& request)
     return answer == QMessageBox::Yes ? MsgAnswer::Yes : MsgAnswer::No;
 }
 
-void Zel_SetMessageResponder(MsgResponder responder)
+MsgResponder Zel_SetMessageResponder(MsgResponder responder)
 {
-    g_responder = std::move(responder);
+    return std::exchange(g_responder, std::move(responder));
 }
 
 void Zel_MsgError(QWidget* parent, const QString& text)

@@ -21,9 +21,9 @@ struct MsgRequest {
 // Every message box of the program goes through here, so tests can answer them.
 MsgAnswer Zel_ShowMessage(const MsgRequest& request);
 
-// Tests only: replaces the real boxes; an empty function restores them.
+// Tests only: replaces the real boxes (an empty function restores them); returns the one replaced.
 using MsgResponder = std::function<MsgAnswer(const MsgRequest&)>;
-void Zel_SetMessageResponder(MsgResponder responder);
+MsgResponder Zel_SetMessageResponder(MsgResponder responder);
 
 // The program's usual boxes, titled "トモリエ".
 void Zel_MsgError(QWidget* parent, const QString& text);

@@ -8,6 +8,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <string_view>
 
 using namespace Qt::StringLiterals;
 
@@ -20,13 +24,69 @@ void formatFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
         return;
     }
     const sqlite3_int64 value = sqlite3_value_int64(argv[0]);
-    const int width = std::min(sqlite3_value_bytes(argv[1]), 30);
-    // The sign goes in front of the padded digits: -5 with '00' is "-05".
+    const int width = std::clamp(sqlite3_value_int(argv[1]), 1, 30);
+    // The sign goes in front of the padded digits: -5 with width 2 is "-05".
     char buffer[64];
     sqlite3_snprintf(sizeof buffer, buffer, "%s%0*llu", value < 0 ? "-" : "", width,
                      value < 0 ? 0ULL - static_cast<sqlite3_uint64>(value)
                                : static_cast<sqlite3_uint64>(value));
     sqlite3_result_text(context, buffer, -1, SQLITE_TRANSIENT);
+}
+
+// The & of the clause texts: an empty operand joins as an empty text, but when every operand is
+// empty the result is empty (null) too.
+void concatFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    std::string joined;
+    bool any = false;
+    for (int i = 0; i < argc; ++i) {
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
+            continue;
+        }
+        any = true;
+        const unsigned char* text = sqlite3_value_text(argv[i]);
+        if (!text) {
+            sqlite3_result_error_nomem(context);
+            return;
+        }
+        joined.append(reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_value_bytes(argv[i])));
+    }
+    if (!any) {
+        sqlite3_result_null(context);
+        return;
+    }
+    sqlite3_result_text64(context, joined.data(), joined.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+// A joined text compared with a number: only digits with an optional sign read as a number;
+// anything else is a type mismatch, which fails the statement.
+void numberFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    if (argc != 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const unsigned char* raw = sqlite3_value_text(argv[0]);
+    const std::string_view text(raw ? reinterpret_cast<const char*>(raw) : "",
+                                raw ? static_cast<size_t>(sqlite3_value_bytes(argv[0])) : 0);
+    const size_t start = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+    const bool digits =
+        text.size() > start && std::all_of(text.begin() + static_cast<std::ptrdiff_t>(start), text.end(),
+                                           [](char c) { return c >= '0' && c <= '9'; });
+    if (!digits) {
+        sqlite3_result_error(context, "type mismatch", -1);
+        return;
+    }
+    // Up to 18 digits fit a 64-bit integer exactly; longer ones compare as a double.
+    if (text.size() - start <= 18) {
+        sqlite3_int64 value = 0;
+        for (size_t i = start; i < text.size(); ++i) {
+            value = value * 10 + (text[i] - '0');
+        }
+        sqlite3_result_int64(context, text[0] == '-' ? -value : value);
+    } else {
+        sqlite3_result_double(context, std::strtod(std::string(text).c_str(), nullptr));
+    }
 }
 
 struct StmtCloser {
@@ -58,10 +118,19 @@ bool bindAll(sqlite3_stmt* stmt, const QVariantList& binds)
                 break;
             case QMetaType::Double:
             case QMetaType::Float:
+                // SQLite would store a NaN as null and an infinity as a number no field can hold.
+                if (!std::isfinite(v.toDouble())) {
+                    return false;
+                }
                 rc = sqlite3_bind_double(stmt, slot, v.toDouble());
                 break;
             case QMetaType::QDate: {
-                const QByteArray text = v.toDate().toString(Qt::ISODate).toUtf8();
+                // Past the year 9999 the ISO form is an empty text.
+                const QDate date = v.toDate();
+                if (!date.isValid() || date.year() < 1 || date.year() > 9999) {
+                    return false;
+                }
+                const QByteArray text = date.toString(Qt::ISODate).toUtf8();
                 rc = sqlite3_bind_text(stmt, slot, text.constData(), static_cast<int>(text.size()),
                                        SQLITE_TRANSIENT);
                 break;
@@ -134,8 +203,13 @@ bool SqliteDb::open(const QString& path, bool create)
     }
     m_db = db;
     sqlite3_busy_timeout(db, 10000);
-    sqlite3_create_function_v2(db, "zel_format", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                               &formatFunction, nullptr, nullptr, nullptr);
+    const int pure = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+    sqlite3_create_function_v2(db, "zel_format", 2, pure, nullptr, &formatFunction, nullptr, nullptr,
+                               nullptr);
+    sqlite3_create_function_v2(db, "zel_concat", -1, pure, nullptr, &concatFunction, nullptr, nullptr,
+                               nullptr);
+    sqlite3_create_function_v2(db, "zel_number", 1, pure, nullptr, &numberFunction, nullptr, nullptr,
+                               nullptr);
     // Reading the schema proves the file is a database and not some other file.
     SqliteRows probe;
     if (!query(u"SELECT count(*) FROM sqlite_master"_s, {}, probe)) {
@@ -159,6 +233,20 @@ bool SqliteDb::exec(const QString& sql, const QVariantList& binds)
 {
     SqliteRows ignored;
     return query(sql, binds, ignored);
+}
+
+std::optional<int> SqliteDb::write(const QString& sql, const QVariantList& binds)
+{
+    SqliteRows ignored;
+    if (!query(sql, binds, ignored)) {
+        return std::nullopt;
+    }
+    return sqlite3_changes(m_db);
+}
+
+bool SqliteDb::inTransaction() const
+{
+    return m_db && sqlite3_get_autocommit(m_db) == 0;
 }
 
 bool SqliteDb::query(const QString& sql, const QVariantList& binds, SqliteRows& out)

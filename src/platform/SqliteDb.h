@@ -5,6 +5,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct sqlite3;
@@ -17,8 +18,9 @@ struct SqliteRows {
 };
 
 // One connection to an SQLite file. Every failure is reported as false and kept in lastError().
-// Connections also know zel_format(value, pattern): the value in decimal, zero-padded to the
-// pattern's width, as the album's clause texts expect of Format.
+// Connections also know the functions the clause texts translate to: zel_format(value, width), the
+// value in decimal zero-padded to width; zel_concat(a, b, …), the & of two or more operands;
+// zel_number(text), a joined text read as a number (a type mismatch unless it is wholly digits).
 class SqliteDb {
 public:
     SqliteDb();
@@ -33,6 +35,10 @@ public:
 
     // Runs one statement with its values bound to the ? placeholders in order.
     bool exec(const QString& sql, const QVariantList& binds = {});
+    // Runs one INSERT, UPDATE or DELETE; the number of rows it changed, nothing on failure.
+    std::optional<int> write(const QString& sql, const QVariantList& binds = {});
+    // What SQLite itself says: a transaction is open (it may have rolled one back on its own).
+    bool inTransaction() const;
     // Runs one statement and collects every row.
     bool query(const QString& sql, const QVariantList& binds, SqliteRows& out);
     // Runs several statements separated by semicolons (schema creation only).

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -26,12 +28,13 @@ TEST(ChkInt, ConvertsBoxTexts)
     };
     for (const auto& c : cases) {
         const QString text = QString::fromUtf16(c.text);
-        EXPECT_EQ(F_ChkInt1(text), c.one) << text.toStdString();
-        EXPECT_EQ(F_ChkInt0(text), c.zero) << text.toStdString();
+        EXPECT_EQ(F_ChkInt1(text), std::optional<std::int16_t>(c.one)) << text.toStdString();
+        EXPECT_EQ(F_ChkInt0(text), std::optional<std::int16_t>(c.zero)) << text.toStdString();
     }
+    // Past 16 bits there is no value, and nothing is thrown through the event loop.
     for (const QString& big : {u"32768"_s, u"-32769"_s, u"99999"_s, u"32767.5"_s}) {
-        EXPECT_THROW(F_ChkInt1(big), Zel_Overflow) << big.toStdString();
-        EXPECT_THROW(F_ChkInt0(big), Zel_Overflow) << big.toStdString();
+        EXPECT_EQ(F_ChkInt1(big), std::nullopt) << big.toStdString();
+        EXPECT_EQ(F_ChkInt0(big), std::nullopt) << big.toStdString();
     }
 }
 
@@ -53,6 +56,15 @@ TEST_F(DBAccess, EmptyResultHasNoCurrentRowAndKeepsTheVariable)
     EXPECT_FALSE(rec.Get(u"gu_id", id));
     EXPECT_EQ(name, u"前の値"_s);
     EXPECT_EQ(id, 42);
+    int rows = 0;
+    for (const Zel_Recordset& row : rec) {
+        rows += row.HasRow() ? 1 : 0;
+    }
+    Zel_Recordset never;
+    for (const Zel_Recordset& row : never) {
+        rows += row.HasRow() ? 1 : 0;
+    }
+    EXPECT_EQ(rows, 0);
 }
 
 TEST_F(DBAccess, ReadingPastTheLastRowFailsAndMoveFirstScansAgain)
@@ -69,6 +81,15 @@ TEST_F(DBAccess, ReadingPastTheLastRowFailsAndMoveFirstScansAgain)
     rec.MoveFirst();
     EXPECT_TRUE(rec.Get(u"BA_ID", id));
     EXPECT_EQ(id, 3);
+    // A loop over the rows starts from the first wherever the current row stood.
+    rec.MoveLast();
+    QStringList ids;
+    for (const Zel_Recordset& row : rec) {
+        QString text;
+        row.Get(u"ba_id", text);
+        ids << text;
+    }
+    EXPECT_EQ(ids, (QStringList{u"3"_s, u"5"_s, u"12"_s}));
     rec.MoveLast();
     EXPECT_TRUE(rec.Get(u"ba_id", id));
     EXPECT_EQ(id, 12);
@@ -154,6 +175,59 @@ TEST_F(DBAccess, SecondTransactionOnOneConnectionIsRefused)
     EXPECT_FALSE(second.Active());
     EXPECT_FALSE(second.Commit());
     EXPECT_TRUE(first.Commit());
+}
+
+TEST_F(DBAccess, WritesTellHowManyRowsTheyChanged)
+{
+    FillFixtureAlbum(db);
+    const struct {
+        const char16_t* what;
+        std::function<Zel_Changes(Zel_DBAccess&)> write;
+        int changed;
+    } writes[] = {
+        {u"insert",
+         [](Zel_DBAccess& d) { return d.F_MDBInsert(u"場所DB"_s, u"ba_id,ba_name"_s, u"7,'山'"_s); }, 1},
+        {u"update of no row",
+         [](Zel_DBAccess& d) { return d.F_MDBUpdate(u"場所DB"_s, u"ba_name='x'"_s, u"ba_id=99"_s); }, 0},
+        {u"update of two rows",
+         [](Zel_DBAccess& d) { return d.F_MDBUpdate(u"管理DB"_s, u"ka_ok='0'"_s, u"ka_baid=5"_s); }, 2},
+        {u"delete of no row", [](Zel_DBAccess& d) { return d.F_MDBDelete(u"場所DB"_s, u"ba_id=99"_s); }, 0},
+        {u"delete of one row", [](Zel_DBAccess& d) { return d.F_MDBDelete(u"場所DB"_s, u"ba_id=7"_s); }, 1},
+    };
+    for (const auto& w : writes) {
+        const Zel_Changes result = w.write(db);
+        EXPECT_TRUE(result) << QString::fromUtf16(w.what).toStdString();
+        EXPECT_EQ(result.Rows(), w.changed) << QString::fromUtf16(w.what).toStdString();
+        EXPECT_EQ(result.One(), w.changed == 1) << QString::fromUtf16(w.what).toStdString();
+    }
+    const Zel_Changes refused = db.F_MDBUpdate(u"場所DB"_s, u"ba_name=upper(ba_name)"_s, {});
+    EXPECT_FALSE(refused);
+    EXPECT_FALSE(refused.One());
+}
+
+// SQLite may end a transaction by itself (a full disk, an I/O error, here a trigger): the guard must
+// then neither let later writes commit one by one nor claim that its commit succeeded.
+TEST_F(DBAccess, TransactionEndedByTheEngineRefusesLaterWritesAndItsCommit)
+{
+    FillFixtureAlbum(db);
+    album.sabotage(u"CREATE TRIGGER boom BEFORE INSERT ON 場所DB WHEN NEW.ba_name = '爆' "
+                   u"BEGIN SELECT RAISE(ROLLBACK, 'boom'); END"_s);
+    {
+        Zel_Transaction change(db);
+        ASSERT_TRUE(change.Active());
+        EXPECT_TRUE(db.F_MDBDelete(u"場所DB"_s, u"ba_id=3"_s));
+        EXPECT_FALSE(db.F_MDBInsert(u"場所DB"_s, u"ba_id,ba_name"_s, u"20,'爆'"_s));
+        EXPECT_FALSE(db.F_MDBDelete(u"場所DB"_s, u"ba_id=5"_s)) << "would commit on its own";
+        EXPECT_FALSE(change.Commit());
+    }
+    Zel_Recordset rec;
+    ASSERT_TRUE(db.F_MDBSelect(rec, u"ba_id"_s, u"場所DB"_s, {}, u"ba_id"_s));
+    EXPECT_EQ(Column(rec, u"ba_id"_s), (QStringList{u"3"_s, u"5"_s, u"12"_s}));
+    // The connection is usable again afterwards.
+    Zel_Transaction next(db);
+    EXPECT_TRUE(next.Active());
+    EXPECT_TRUE(db.F_MDBDelete(u"場所DB"_s, u"ba_id=12"_s).One());
+    EXPECT_TRUE(next.Commit());
 }
 
 } // namespace

@@ -1,9 +1,14 @@
 // Every clause form the screens pass, run against the fixture album.
 #include "Fixture.h"
 
+#include "db/Dialect.h"
+
+#include <QDateTime>
+
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -516,6 +521,103 @@ TEST_F(Dialect, TypedValuesTravelBoundAndKeepApostrophes)
     ASSERT_TRUE(db.F_MDBDelete(u"グループDB"_s, u"gu_name=?"_s, {u"山田'"_s}));
     ASSERT_TRUE(db.F_MDBSelect(rec, u"gu_name"_s, u"グループDB"_s, {}, u"gu_id"_s));
     EXPECT_EQ(Column(rec, u"gu_name"_s), (QStringList{u"家族"_s, u"友人"_s, u"O'Brien家"_s, u"Ann's"_s}));
+}
+
+TEST_F(Dialect, NestingPastItsLimitIsRefusedWithoutExhaustingTheStack)
+{
+    const auto nested = [](int depth) -> QString {
+        return QString(depth, u'(') + u"ka_baid =3"_s + QString(depth, u')');
+    };
+    Zel_Recordset rec;
+    ASSERT_TRUE(db.F_MDBSelect(rec, u"ka_syaid"_s, u"管理DB"_s, nested(kDialectMaxNesting), u"ka_syaid"_s));
+    EXPECT_EQ(Column(rec, u"ka_syaid"_s), (QStringList{u"1"_s, u"3"_s, u"7"_s, u"9"_s}));
+    for (const int depth : {kDialectMaxNesting + 1, 100000}) {
+        EXPECT_FALSE(db.F_MDBSelect(rec, u"*"_s, u"管理DB"_s, nested(depth), {})) << depth;
+        EXPECT_EQ(db.LastError(), u"nesting deeper than %1 levels"_s.arg(kDialectMaxNesting)) << depth;
+    }
+}
+
+// A bound value must be what the field or comparison holds: nothing becomes 0 or a wrapped integer.
+TEST_F(Dialect, BoundValuesThatAreNoNumberAreRefusedWhereANumberIsExpected)
+{
+    const QVariant notNumbers[] = {
+        std::numeric_limits<double>::quiet_NaN(),
+        std::numeric_limits<double>::infinity(),
+        -std::numeric_limits<double>::infinity(),
+        QStringList{u"1"_s},
+        QByteArray("12"),
+        QTime(10, 0),
+        QDateTime(QDate(2000, 1, 1), QTime(0, 0)),
+    };
+    for (const QVariant& v : notNumbers) {
+        EXPECT_FALSE(db.F_MDBInsert(u"場所DB"_s, u"ba_id,ba_name"_s, u"?,'x'"_s, {v})) << v.typeName();
+        EXPECT_FALSE(db.F_MDBUpdate(u"初期値DB"_s, u"ini_x= ?"_s, u"ini_no= 3"_s, {v})) << v.typeName();
+        Zel_Recordset rec;
+        EXPECT_FALSE(db.F_MDBSelect(rec, u"*"_s, u"管理DB"_s, u"ka_baid = ?"_s, {}, {v})) << v.typeName();
+    }
+    Zel_Recordset rec;
+    ASSERT_TRUE(db.F_MDBSelect(rec, u"ba_id"_s, u"場所DB"_s, {}, u"ba_id"_s));
+    EXPECT_EQ(Column(rec, u"ba_id"_s), (QStringList{u"3"_s, u"5"_s, u"12"_s}));
+    ASSERT_TRUE(db.F_MDBSelect(rec, u"ini_x"_s, u"初期値DB"_s, u"ini_no= 3"_s, {}));
+    EXPECT_EQ(Column(rec, u"ini_x"_s), QStringList{u"0"_s});
+}
+
+// & treats one empty field as an empty text, but two empty fields give an empty result, which
+// matches nothing; and only a wholly digit text (with a sign) compares as a number.
+TEST_F(Dialect, JoinedTextsCompareAsNumbersOnlyWhenTheyAreNumbers)
+{
+    ASSERT_TRUE(db.F_MDBInsert(u"管理DB"_s, u"Ka_yy,Ka_mm,Ka_dd,ka_baid,ka_syaid,ka_taitol"_s,
+                               u"'','','',3,10,'日付なし'"_s));
+    const struct {
+        const char16_t* from;
+        const char16_t* where;
+        QVariantList binds;
+        const char16_t* key;
+        QStringList expected;
+    } cases[] = {
+        {u"名前DB", u"Format(na_yy,'0000') & Format(na_mm,'00') <=199001", {}, u"na_id", {u"3"_s, u"4"_s}},
+        {u"管理DB", u"False=?&Ka_yy", {QVariant()}, u"ka_syaid", {}},
+        {u"管理DB", u"'1' & ? = ka_baid", {2}, u"ka_syaid", {u"2"_s, u"5"_s, u"6"_s}},
+        {u"管理DB", u"? & Format(ka_baid,'00') = -12", {u"-"_s}, u"ka_syaid", {u"2"_s, u"5"_s, u"6"_s}},
+    };
+    for (const auto& c : cases) {
+        Zel_Recordset rec;
+        ASSERT_TRUE(db.F_MDBSelect(rec, u"*"_s, QString::fromUtf16(c.from), QString::fromUtf16(c.where),
+                                   QString::fromUtf16(c.key), c.binds))
+            << QString::fromUtf16(c.where).toStdString();
+        EXPECT_EQ(Column(rec, QString::fromUtf16(c.key)), c.expected)
+            << QString::fromUtf16(c.where).toStdString();
+    }
+    // Any other text against a number is a type mismatch, row by row as for a quoted text.
+    const struct {
+        const char16_t* where;
+        QVariantList binds;
+    } mismatches[] = {
+        {u"ka_taitol & '' = 0", {}},
+        {u"'0' & ? = Ka_yy", {-10}},
+        {u"Format(Ka_yy,'0000') & ka_taitol >= 1", {}},
+        {u"Format(Ka_mm,'00') & ? = 1", {u"-5"_s}},
+    };
+    for (const auto& m : mismatches) {
+        Zel_Recordset rec;
+        EXPECT_FALSE(db.F_MDBSelect(rec, u"*"_s, u"管理DB"_s, QString::fromUtf16(m.where), {}, m.binds))
+            << QString::fromUtf16(m.where).toStdString();
+    }
+}
+
+TEST_F(Dialect, DatesPastTheYear9999AndLooseFormatPatternsAreRefused)
+{
+    EXPECT_FALSE(db.F_MDBInsert(u"元号DB"_s, u"ge_name,ge_ymd"_s, u"'未来',?"_s, {QDate(10000, 1, 1)}));
+    EXPECT_TRUE(db.F_MDBInsert(u"元号DB"_s, u"ge_name,ge_ymd"_s, u"'遠い',?"_s, {QDate(9999, 12, 31)}));
+    Zel_Recordset rec;
+    EXPECT_FALSE(db.F_MDBSelect(rec, u"*"_s, u"元号DB"_s, u"ge_ymd = ?"_s, {}, {QDate(10000, 1, 1)}));
+    ASSERT_TRUE(db.F_MDBSelect(rec, u"ge_name"_s, u"元号DB"_s, u"ge_ymd >= ?"_s, {}, {QDate(9000, 1, 1)}));
+    EXPECT_EQ(Column(rec, u"ge_name"_s), QStringList{u"遠い"_s});
+    for (const QString& pattern : {u"'00\n'"_s, u"'00 '"_s, u"'\n00'"_s, u"''"_s, u"'00000000000'"_s}) {
+        EXPECT_FALSE(
+            db.F_MDBSelect(rec, u"*"_s, u"管理DB"_s, u"Format(ka_baid,"_s + pattern + u") = 3"_s, {}))
+            << pattern.toStdString();
+    }
 }
 
 } // namespace

@@ -40,10 +40,9 @@ void FillFixtureAlbum(Zel_DBAccess& db)
 QStringList Column(Zel_Recordset rec, const QString& field)
 {
     QStringList values;
-    rec.MoveFirst();
-    for (int i = 0; i < rec.RecordCount(); ++i, rec.MoveNext()) {
+    for (const Zel_Recordset& row : rec) {
         QString text = u"<null>"_s;
-        rec.Get(field, text);
+        row.Get(field, text);
         values << text;
     }
     return values;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TestSupport.h"
+#include "CoreSupport.h"
 #include "db/Zel_DBAccess.h"
 
 #include <QStringList>

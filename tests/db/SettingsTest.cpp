@@ -114,6 +114,9 @@ TEST_F(Settings, LockPasswordIsAHashComparedExactly)
     ASSERT_TRUE(db.F_MDBUpdate(u"初期値DB"_s, u"ini_text= ''"_s, u"ini_no= 3"_s));
     EXPECT_TRUE(Zel_CheckLockPassword(db, u"fern"_s));
     EXPECT_FALSE(Zel_CheckLockPassword(db, u"Fern"_s));
+    // Without row 3 the new password is stored nowhere, and saying so is the only right answer.
+    ASSERT_TRUE(db.F_MDBDelete(u"初期値DB"_s, u"ini_no= 3"_s));
+    EXPECT_FALSE(Zel_SetLockPassword(db, u"別の鍵"_s));
 }
 
 } // namespace

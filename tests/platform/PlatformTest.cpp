@@ -57,11 +57,27 @@ TEST(SqliteDb, OneStatementAtATimeAndNoStrayFiles)
     EXPECT_FALSE(db.exec(u"INSERT INTO t VALUES (1); DROP TABLE t"_s));
     EXPECT_FALSE(db.exec(u"INSERT INTO t VALUES (?)"_s, {}));
     SqliteRows rows;
-    ASSERT_TRUE(db.query(u"SELECT zel_format(7, '0000'), zel_format(NULL, '00'), zel_format(12345, '00')"_s,
-                         {}, rows));
+    ASSERT_TRUE(db.query(u"SELECT zel_format(7, 4), zel_format(NULL, 2), zel_format(12345, 2)"_s, {}, rows));
     EXPECT_EQ(rows.values[0].toString(), u"0007"_s);
     EXPECT_TRUE(rows.values[1].isNull());
     EXPECT_EQ(rows.values[2].toString(), u"12345"_s);
+    // & keeps one empty operand as an empty text and all empty as empty; only digits read as numbers.
+    ASSERT_TRUE(db.query(u"SELECT zel_concat(NULL, 'a', 5), zel_concat(NULL, NULL), zel_number('-0012'), "
+                         u"zel_number(NULL)"_s,
+                         {}, rows));
+    EXPECT_EQ(rows.values[0].toString(), u"a5"_s);
+    EXPECT_TRUE(rows.values[1].isNull());
+    EXPECT_EQ(rows.values[2].toLongLong(), -12);
+    EXPECT_TRUE(rows.values[3].isNull());
+    for (const QString& text : {u"''"_s, u"'-'"_s, u"'1-2'"_s, u"' 1'"_s, u"'1.5'"_s, u"'１'"_s}) {
+        EXPECT_FALSE(db.query(u"SELECT zel_number("_s + text + u")"_s, {}, rows)) << text.toStdString();
+    }
+    EXPECT_EQ(db.write(u"INSERT INTO t VALUES (1), (2)"_s), 2);
+    EXPECT_EQ(db.write(u"DELETE FROM t WHERE a = 3"_s), 0);
+    EXPECT_FALSE(db.inTransaction());
+    ASSERT_TRUE(db.exec(u"BEGIN"_s));
+    EXPECT_TRUE(db.inTransaction());
+    ASSERT_TRUE(db.exec(u"ROLLBACK"_s));
     SqliteDb second;
     EXPECT_FALSE(second.open(path, true)) << "creating refuses an existing file";
 }

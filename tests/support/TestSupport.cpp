@@ -1,46 +1,19 @@
 #include "TestSupport.h"
 
 #include "AlbumMaker.h"
-#include "db/Zel_ConstDef.h"
-#include "platform/Clock.h"
-#include "platform/SqliteDb.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 using namespace Qt::StringLiterals;
-
-const QDateTime kTestNow(QDate(2026, 12, 12), QTime(10, 0));
-
-TestAlbum::TestAlbum() : m_previous(QDir::currentPath())
-{
-    QString error;
-    const bool made = Zel_MakeAlbum(m_dir.path(), &error);
-    EXPECT_TRUE(made) << error.toStdString();
-    QDir::setCurrent(m_dir.path());
-    S_ResetSharedState();
-    Zel_SetClock(kTestNow);
-}
-
-TestAlbum::~TestAlbum()
-{
-    QDir::setCurrent(m_previous);
-    Zel_SetClock(std::nullopt);
-}
-
-void TestAlbum::sabotage(const QString& sql) const
-{
-    SqliteDb raw;
-    ASSERT_TRUE(raw.open(file(u"zel.qmd"_s)));
-    ASSERT_TRUE(raw.exec(sql)) << raw.lastError().toStdString();
-}
 
 MessageRecorder::MessageRecorder()
 {
-    Zel_SetMessageResponder([this](const MsgRequest& request) {
+    m_previous = Zel_SetMessageResponder([this](const MsgRequest& request) {
         shown.push_back({request.title, request.text, request.icon, request.buttons});
         if (request.buttons == MsgButtons::Ok) {
             return MsgAnswer::Ok;
@@ -56,7 +29,7 @@ MessageRecorder::MessageRecorder()
 
 MessageRecorder::~MessageRecorder()
 {
-    Zel_SetMessageResponder({});
+    Zel_SetMessageResponder(std::move(m_previous));
 }
 
 QStringList MessageRecorder::texts() const
@@ -73,35 +46,61 @@ void WhenModalOpens(std::function<void()> fn)
     QTimer::singleShot(0, std::move(fn));
 }
 
-// Quoted, with the characters that would hide in a terminal escaped; everything else as UTF-8.
-void PrintTo(const QString& text, std::ostream* os)
+namespace {
+
+int g_watchdogMs = kModalWatchdogMs;
+
+MsgAnswer unexpectedMessage(const MsgRequest& request)
 {
-    QString shown;
-    shown.reserve(text.size() + 2);
-    shown += u'"';
-    for (const QChar c : text) {
-        const char16_t code = c.unicode();
-        if (code == u'"' || code == u'\\') {
-            shown += u'\\';
-            shown += c;
-        } else if (code == u'\n') {
-            shown += u"\\n"_s; // gtest splits its diffs at these
-        } else if (code < 0x20 || code == 0x7f) {
-            shown += u"\\x%1"_s.arg(int(code), 2, 16, QChar(u'0'));
-        } else {
-            shown += c;
-        }
-    }
-    shown += u'"';
-    *os << shown.toStdString();
+    ADD_FAILURE() << "unexpected message box: " << request.text.toStdString();
+    return request.buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::No;
 }
 
-void PrintTo(const QStringList& texts, std::ostream* os)
-{
-    *os << '{';
-    for (qsizetype i = 0; i < texts.size(); ++i) {
-        *os << (i == 0 ? " " : ", ");
-        PrintTo(texts[i], os);
+// Arms a timer on every modal window as it is shown.
+class ModalWatchdog : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto* window = static_cast<QWidget*>(watched);
+            if (window->isWindow() && window->isModal()) {
+                QPointer<QWidget> open(window);
+                QTimer::singleShot(g_watchdogMs, window, [open] {
+                    if (!open || !open->isVisible()) {
+                        return;
+                    }
+                    ADD_FAILURE() << "modal screen left open: " << open->objectName().toStdString();
+                    if (auto* dialog = qobject_cast<QDialog*>(open.data())) {
+                        dialog->reject();
+                    } else {
+                        open->close();
+                    }
+                });
+            }
+        }
+        return false;
     }
-    *os << (texts.isEmpty() ? "}" : " }");
+};
+
+// Puts the failing responder back before every test, whatever the previous test left behind.
+class ResponderReset : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { Zel_SetMessageResponder(&unexpectedMessage); }
+};
+
+} // namespace
+
+void SetModalWatchdogMs(int ms)
+{
+    g_watchdogMs = ms;
+}
+
+void InstallTestGuards()
+{
+    SetTestAlbumMaker(&Zel_MakeAlbum);
+    Zel_SetMessageResponder(&unexpectedMessage);
+    qApp->installEventFilter(new ModalWatchdog(qApp));
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ResponderReset);
 }

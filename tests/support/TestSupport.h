@@ -1,35 +1,18 @@
 #pragma once
 
+#include "CoreSupport.h"
 #include "platform/Messages.h"
 
-#include <QDir>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <deque>
-#include <iosfwd>
-
-// A fresh album made by the new-album code in a temporary folder, which becomes the current
-// folder while the object lives. Shared state is reset and the clock pinned to kTestNow.
-class TestAlbum {
-public:
-    TestAlbum();
-    ~TestAlbum();
-    QString path() const { return m_dir.path(); }
-    QString file(const QString& relative) const { return QDir(m_dir.path()).filePath(relative); }
-    // Runs raw SQL on the album's database beside the program, to make it refuse what a screen asks.
-    void sabotage(const QString& sql) const;
-
-private:
-    QTemporaryDir m_dir;
-    QString m_previous;
-};
-
-// The moment every test lives in unless it says otherwise: 2026-12-12 10:00.
-extern const QDateTime kTestNow;
+#include <functional>
+#include <vector>
 
 // Records every message box and answers questions from a queue (Yes when the queue is empty).
+// While it lives it replaces the default responder of the test programs, which fails the test on
+// any message box nobody expected.
 class MessageRecorder {
 public:
     MessageRecorder();
@@ -44,12 +27,20 @@ public:
     std::deque<MsgAnswer> answers;
     QStringList texts() const;
     void clear() { shown.clear(); }
+
+private:
+    MsgResponder m_previous;
 };
 
 // Runs fn once the event loop is next idle: drives a modal screen that the code under test opens.
 void WhenModalOpens(std::function<void()> fn);
 
-// Failure output shows QStrings as quoted UTF-8 text instead of a list of QChars. Declared beside
-// QString (the global namespace) so that every test that compares them finds it.
-void PrintTo(const QString& text, std::ostream* os);
-void PrintTo(const QStringList& texts, std::ostream* os);
+// Every modal screen still open this long after it was shown fails the test and is closed, so a
+// driver that leaves one open (or a screen nobody drives) never leaves the test program waiting.
+inline constexpr int kModalWatchdogMs = 20000;
+// Tests of the watchdog itself only.
+void SetModalWatchdogMs(int ms);
+
+// For the main of every test program with widgets: whole albums for TestAlbum, a default message
+// responder that fails the test on an unexpected message box (and answers No), the modal watchdog.
+void InstallTestGuards();

@@ -1,3 +1,5 @@
+#include "TestSupport.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -6,5 +8,6 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    InstallTestGuards();
     return RUN_ALL_TESTS();
 }
