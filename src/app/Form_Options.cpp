@@ -65,7 +65,8 @@ Int16 checkValue(const QAbstractButton* box)
 }
 } // namespace
 
-Form_Options::Form_Options(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+Form_Options::Form_Options(QWidget* parent)
+    : Zel_Screen(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(u"Form_アルバムオプション"_s);
     setWindowTitle(u"アルバムオプション"_s);
@@ -74,7 +75,7 @@ Form_Options::Form_Options(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::M
     buildControls();
 
     Zel_CentreOnScreen(this);
-    S_DBOpen(m_db);
+    OpenDatabase();
     S_IniRead(m_db);
     S_ShowSettings();
 }
@@ -83,8 +84,10 @@ Form_Options::~Form_Options() = default;
 
 void Form_Options::buildControls()
 {
-    addHeading(this, u"Label1(0)"_s, u"アルバム作成・修正"_s, 90);
-    addHeading(this, u"Label3(0)"_s, u"アルバムプレイ"_s, 1860);
+    const QString editSection = u"アルバム作成・修正"_s;
+    const QString playSection = u"アルバムプレイ"_s;
+    addHeading(this, u"Label1(0)"_s, editSection, 90);
+    addHeading(this, u"Label3(0)"_s, playSection, 1860);
 
     // Rows of the four grid bars: caption, bar, value, "画面".
     const struct {
@@ -98,14 +101,16 @@ void Form_Options::buildControls()
                 {u"縦画面数", u"Label4", u"Label9", 2640}};
     for (std::size_t i = 0; i < H_Gamen.size(); ++i) {
         const auto& row = rows[i];
-        addLabel(this, QString::fromUtf16(row.captionName), QString::fromUtf16(row.caption), 300,
-                 row.top + 60, 1200);
+        QLabel* caption = addLabel(this, QString::fromUtf16(row.captionName), QString::fromUtf16(row.caption),
+                                   300, row.top + 60, 1200);
         auto* bar = new QScrollBar(Qt::Horizontal, this);
         bar->setObjectName(u"H_Gamen(%1)"_s.arg(i));
         bar->setRange(kGridMin, kGridMax);
         bar->setSingleStep(1);
         bar->setPageStep(1);
         Zel_Place(bar, 1560, row.top, 2040, 255);
+        // Both sections have a 横画面数 and a 縦画面数: the heading tells them apart.
+        NameByLabel(caption, bar, (i < 2 ? editSection : playSection) + u' ' + F_SpokenName(caption->text()));
         H_Gamen[i] = bar;
         L_Gamen[i] =
             addLabel(this, u"L_Gamen(%1)"_s.arg(i), QString::number(bar->value()), 3660, row.top + 60, 480);
@@ -118,8 +123,10 @@ void Form_Options::buildControls()
     C_Kakudai[1] = addChoice<PictureCheck>(this, u"C_Kakudai(1)"_s, u"拡大表示"_s, 300, 3060, 1500);
     C_Coment = addChoice<PictureCheck>(this, u"C_Coment"_s, u"タイトル表示"_s, 1860, 3060, 1560);
     C_Hosoku = addChoice<PictureCheck>(this, u"C_Hosoku"_s, u"補足表示"_s, 3540, 3060, 1500);
+    NameControl(C_Kakudai[0], editSection + u" 拡大表示"_s);
+    NameControl(C_Kakudai[1], playSection + u" 拡大表示"_s);
 
-    addLabel(this, u"Label5"_s, u"タ イ マ"_s, 300, 3540, 900);
+    QLabel* timerLabel = addLabel(this, u"Label5"_s, u"タ イ マ"_s, 300, 3540, 900);
     S_Speed = new QSlider(Qt::Horizontal, this);
     S_Speed->setObjectName(u"S_Speed"_s);
     S_Speed->setRange(kSpeedMin, kSpeedMax);
@@ -128,6 +135,7 @@ void Form_Options::buildControls()
     S_Speed->setTickPosition(QSlider::TicksBelow);
     S_Speed->setTickInterval(1000);
     Zel_Place(S_Speed, 1140, 3450, 2730, 420);
+    NameByLabel(timerLabel, S_Speed, u"タイマ ミリ秒"_s);
     // "10000" does not fit in the 210 twips before a unit at 4200: value and unit share the room up to the
     // edge.
     L_Speed = addLabel(this, u"L_Speed"_s, QString::number(S_Speed->value()), 3930, 3540, 540);
@@ -212,10 +220,4 @@ void Form_Options::cmdOK_Click()
 void Form_Options::cmdCancel_Click()
 {
     reject();
-}
-
-void Form_Options::done(int result)
-{
-    S_DBClose(m_db);
-    QDialog::done(result);
 }

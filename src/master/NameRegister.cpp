@@ -56,6 +56,9 @@ void NameRegister::buildControls()
     m_name->setInputMethodHints(Qt::ImhNone);
     m_name->installEventFilter(this);
     Zel_Place(m_name, 2760, 240, 2040, 360);
+    // Neither has a label of its own on the screen.
+    NameControl(m_list, m_config.caption + u"一覧"_s);
+    NameControl(m_name, m_config.caption + u"の名前"_s);
 
     auto makeButton = [this](const QString& name, const QString& text, int top) {
         auto* button = new PictureButton(text, this);

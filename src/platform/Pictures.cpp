@@ -68,6 +68,7 @@ QLabel* Zel_SetBackground(QWidget* form, const QString& path)
     label->setScaledContents(true);
     label->setGeometry(form->rect());
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    label->setProperty(kDecorativeProperty, true);
     const QPixmap picture = Zel_LoadPicture(path);
     if (!picture.isNull()) {
         label->setPixmap(picture);

@@ -12,6 +12,9 @@ inline constexpr const char16_t* kMenuBackground = u"workjpg/Wood0.jpg";
 inline constexpr const char16_t* kFormBackground = u"workjpg/Wood1.jpg";
 inline constexpr const char16_t* kButtonFace = u"workjpg/botan.jpg";
 
+// Set on pictures that only decorate, so the screens keep them out of the accessibility tree.
+inline constexpr const char* kDecorativeProperty = "zel_decorative";
+
 // The path as given when it exists, else the entry of its folder whose name differs only in case;
 // empty when neither exists. Stored photo names may differ in case from the names derived from records.
 QString Zel_FindFile(const QString& path);
@@ -20,7 +23,8 @@ QString Zel_FindFile(const QString& path);
 QPixmap Zel_LoadPicture(const QString& path);
 
 // Gives a form its stretched background picture as a label named "Image1", kept behind every
-// other control and sized with the form. A missing picture leaves the label empty.
+// other control and sized with the form. A missing picture leaves the label empty. The label is
+// decoration: screen readers are not told about it.
 QLabel* Zel_SetBackground(QWidget* form, const QString& path);
 
 // A push button that draws a picture behind its caption.
