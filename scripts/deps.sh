@@ -4,6 +4,8 @@ set -euo pipefail
 
 packages=(build-essential cmake pkg-config qt6-base-dev qt6-translations-l10n libsqlite3-dev libcrypt-dev
           libgtest-dev libbenchmark-dev fonts-ipafont-gothic)
+# Names typed on a phone keyboard carry emoji: without a colour emoji font they show as empty boxes.
+packages+=(fonts-noto-color-emoji)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -4,6 +4,7 @@
 
 #include "db/Settings.h"
 #include "db/Zel_ConstDef.h"
+#include "platform/Messages.h"
 #include "platform/Pictures.h"
 #include "platform/Twips.h"
 
@@ -142,6 +143,8 @@ void Form_Options::buildControls()
     L_Speed->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     addLabel(this, u"Label10"_s, u"ミリ秒"_s, 4500, 3540, 560);
     connect(S_Speed, &QSlider::valueChanged, this, &Form_Options::S_Speed_Scroll);
+    // A dragged knob lands on the steps the keys and clicks use.
+    connect(S_Speed, &QSlider::actionTriggered, this, &Form_Options::S_Speed_Action);
 
     // Borderless groups; option buttons of one parent exclude each other.
     auto* Frame2 = new QFrame(this);
@@ -200,8 +203,27 @@ void Form_Options::S_Speed_Scroll()
     L_Speed->setText(QString::number(S_Speed->value()));
 }
 
+void Form_Options::S_Speed_Action(int action)
+{
+    if (action != QAbstractSlider::SliderMove) {
+        return;
+    }
+    const int landed = F_SpeedStep(S_Speed->sliderPosition());
+    if (landed != S_Speed->sliderPosition()) {
+        S_Speed->setSliderPosition(landed);
+    }
+}
+
 void Form_Options::cmdOK_Click()
 {
+    // A change that cannot be stored is taken back, so that Cancel still leaves the stored values.
+    Int16* const mirrors[] = {&G_EditX,     &G_EditY,      &G_EditZoom,   &G_PlayX,
+                              &G_PlayY,     &G_PlayZoom,   &G_PlayComent, &G_PlayHosoku,
+                              &G_PlaySpeed, &G_PlayRepert, &G_PlayAll};
+    Int16 before[std::size(mirrors)];
+    for (std::size_t i = 0; i < std::size(mirrors); ++i) {
+        before[i] = *mirrors[i];
+    }
     G_EditX = static_cast<Int16>(H_Gamen[0]->value());
     G_EditY = static_cast<Int16>(H_Gamen[1]->value());
     G_EditZoom = checkValue(C_Kakudai[0]);
@@ -213,7 +235,13 @@ void Form_Options::cmdOK_Click()
     G_PlaySpeed = static_cast<Int16>(S_Speed->value());
     G_PlayRepert = Option1[0]->isChecked() ? 0 : 1;
     G_PlayAll = Option2[0]->isChecked() ? 0 : Option2[1]->isChecked() ? 1 : 2;
-    S_IniSave(m_db);
+    if (!S_IniSave(m_db)) {
+        for (std::size_t i = 0; i < std::size(mirrors); ++i) {
+            *mirrors[i] = before[i];
+        }
+        Zel_MsgError(this, u"変更できませんでした。"_s);
+        return;
+    }
     accept();
 }
 

@@ -22,6 +22,7 @@ public:
 public Q_SLOTS:
     void H_Gamen_Change();
     void S_Speed_Scroll();
+    void S_Speed_Action(int action);
     void cmdOK_Click();
     void cmdCancel_Click();
 

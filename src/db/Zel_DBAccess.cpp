@@ -131,6 +131,14 @@ bool Zel_Recordset::Get(QStringView name, QDate& out) const
     return true;
 }
 
+namespace {
+std::function<void()>& lostNotice()
+{
+    static std::function<void()> notice;
+    return notice;
+}
+} // namespace
+
 Zel_DBAccess::Zel_DBAccess() = default;
 
 Zel_DBAccess::~Zel_DBAccess()
@@ -147,7 +155,28 @@ bool Zel_DBAccess::F_MDBOpen(const QString& szMdbName)
     }
     m_db = std::move(db);
     m_inTransaction = false;
+    m_lost = false;
     return true;
+}
+
+void Zel_DBAccess::SetLostNotice(std::function<void()> notice)
+{
+    lostNotice() = std::move(notice);
+}
+
+bool Zel_DBAccess::stillThere()
+{
+    if (m_lost) {
+        return false;
+    }
+    if (m_db->sameFile()) {
+        return true;
+    }
+    m_lost = true;
+    if (lostNotice()) {
+        lostNotice()();
+    }
+    return false;
 }
 
 bool Zel_DBAccess::IsOpen() const
@@ -157,13 +186,13 @@ bool Zel_DBAccess::IsOpen() const
 
 bool Zel_DBAccess::run(const QString& sql, const QVariantList& binds)
 {
-    return IsOpen() && m_db->exec(sql, binds);
+    return IsOpen() && stillThere() && m_db->exec(sql, binds);
 }
 
 bool Zel_DBAccess::F_MDBSelect(Zel_Recordset& rec, const QString& szSelect, const QString& szFrom,
                                const QString& szWhere, const QString& szOrder, const QVariantList& binds)
 {
-    if (!IsOpen()) {
+    if (!IsOpen() || !stillThere()) {
         return false;
     }
     auto st = Zel_TranslateSelect(szSelect, szFrom, szWhere, szOrder, binds);
@@ -243,7 +272,8 @@ bool Zel_DBAccess::F_MDBRollback()
         return false;
     }
     m_inTransaction = false;
-    return run(u"ROLLBACK"_s, {});
+    // Undoing needs no check of the file: nothing of it can be lost.
+    return IsOpen() && m_db->exec(u"ROLLBACK"_s, {});
 }
 
 void Zel_DBAccess::S_FaitalError()

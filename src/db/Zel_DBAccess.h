@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class SqliteDb;
@@ -69,11 +70,19 @@ public:
     void S_FaitalError();
 
     bool IsOpen() const;
+    // True once the album file this connection was opened on was found deleted or replaced; from
+    // then on every member fails, so nothing is written where it would be lost.
+    bool Lost() const { return m_lost; }
+    // Called once per connection when it finds its file gone (the program tells the user).
+    static void SetLostNotice(std::function<void()> notice);
 
 private:
     bool run(const QString& sql, const QVariantList& binds);
+    // False (after the notice) when the file behind the connection is no longer the one opened.
+    bool stillThere();
     std::unique_ptr<SqliteDb> m_db;
     bool m_inTransaction = false;
+    bool m_lost = false;
 };
 
 // A transaction that rolls back by itself unless committed: for a change stored as delete-then-insert.

@@ -1,6 +1,7 @@
 #include "Form_EraRegister.h"
 
 #include "EraTable.h"
+#include "RegisterTable.h"
 
 #include "platform/Messages.h"
 #include "platform/Pictures.h"
@@ -159,7 +160,7 @@ void Form_EraRegister::refresh()
 
 QString Form_EraRegister::typedName() const
 {
-    return m_gengou->text().trimmed();
+    return F_NameText(m_gengou->text());
 }
 
 QString Form_EraRegister::startText() const
@@ -200,10 +201,13 @@ bool Form_EraRegister::checkDate()
 
 void Form_EraRegister::afterWrite(bool written, const QString& failure)
 {
-    refresh();
     if (!written) {
+        // What was typed stays, so the user can try again.
         Zel_MsgError(this, failure);
+        m_gengou->setFocus();
+        return;
     }
+    refresh();
     m_list->setFocus();
     m_new->setText(kNew);
 }

@@ -141,6 +141,10 @@ void Form_PeopleRegister::buildControls()
     connect(m_list, &QListWidget::itemClicked, this, &Form_PeopleRegister::L_List_Click);
     connect(m_cyois, &QComboBox::currentIndexChanged, this, &Form_PeopleRegister::C_Cyois_Click);
     connect(m_sort, &QComboBox::currentIndexChanged, this, &Form_PeopleRegister::C_Sort_Click);
+    // Only what the user types moves the focus on, never what the screen writes itself.
+    connect(m_yyyy, &QLineEdit::textEdited, this, &Form_PeopleRegister::T_YYYY_Change);
+    connect(m_mm, &QLineEdit::textEdited, this, &Form_PeopleRegister::T_MM_Change);
+    connect(m_dd, &QLineEdit::textEdited, this, &Form_PeopleRegister::T_DD_Change);
     connect(m_groupAdd, &QPushButton::clicked, this, &Form_PeopleRegister::S_Group_Add_Click);
     connect(m_new, &QPushButton::clicked, this, &Form_PeopleRegister::S_New_Click);
     connect(m_update, &QPushButton::clicked, this, &Form_PeopleRegister::S_UpDate_Click);

@@ -1,8 +1,10 @@
 #include "Zel_Screen.h"
 
+#include "platform/Messages.h"
 #include "platform/Pictures.h"
 
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -102,10 +104,21 @@ QAccessibleInterface* screenFactory(const QString& className, QObject* object)
     return nullptr;
 }
 
-void installFactory()
+// An album file deleted or replaced while the program runs: said once by each connection that finds it,
+// at its next read or write, on whichever window is in front.
+void albumLost()
+{
+    Zel_MsgError(QApplication::activeWindow(),
+                 u"アルバムのデータベース（zel.qmd）が削除されたか、別のファイルに置き換えられました。"
+                 u"　これ以上は保存できません。トモリエを終了して、アルバムのフォルダを確かめて下さい。"_s);
+}
+
+// What every screen relies on, set up once by the first.
+void installServices()
 {
     static const bool installed = [] {
         QAccessible::installFactory(screenFactory);
+        Zel_DBAccess::SetLostNotice(albumLost);
         return true;
     }();
     Q_UNUSED(installed);
@@ -115,7 +128,7 @@ void installFactory()
 
 Zel_Screen::Zel_Screen(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags)
 {
-    installFactory();
+    installServices();
 }
 
 void Zel_Screen::done(int result)
@@ -166,6 +179,6 @@ void Zel_Screen::HideDecoration(QWidget* picture)
 
 void Zel_Screen::ExposeAsWindow(QWidget* window)
 {
-    installFactory();
+    installServices();
     window->setProperty(kWindowProperty, true);
 }

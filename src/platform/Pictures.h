@@ -6,6 +6,7 @@
 #include <QString>
 
 class QLabel;
+class QPainter;
 class QWidget;
 
 inline constexpr const char16_t* kMenuBackground = u"workjpg/Wood0.jpg";
@@ -26,6 +27,10 @@ QPixmap Zel_LoadPicture(const QString& path);
 // other control and sized with the form. A missing picture leaves the label empty. The label is
 // decoration: screen readers are not told about it.
 QLabel* Zel_SetBackground(QWidget* form, const QString& path);
+
+// The mark of the focused picture control: a frame in the highlight colour, plain to see on the
+// button face whether the focus came by keyboard or not, so Enter and Space have a visible target.
+void Zel_DrawFocusMark(QPainter& painter, const QWidget* control);
 
 // A push button that draws a picture behind its caption.
 class PictureButton : public QPushButton {

@@ -1,11 +1,14 @@
 #include "SqliteDb.h"
 
 #include <QDate>
+#include <QFile>
 #include <QFileInfo>
 
 #include <sqlite3.h>
 
 #include <algorithm>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -140,7 +143,23 @@ bool SqliteDb::open(const QString& path, bool create)
         close();
         return false;
     }
+    struct stat info {};
+    m_path = path;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+        m_lastError = u"the file went away while opening"_s;
+        close();
+        return false;
+    }
+    m_device = info.st_dev;
+    m_inode = info.st_ino;
     return true;
+}
+
+bool SqliteDb::sameFile() const
+{
+    struct stat info {};
+    return m_db && ::stat(QFile::encodeName(m_path).constData(), &info) == 0 && info.st_dev == m_device &&
+           info.st_ino == m_inode;
 }
 
 void SqliteDb::close()
