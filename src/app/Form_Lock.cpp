@@ -18,7 +18,7 @@ void showLoginMessage(QWidget* parent, const QString& text)
 }
 } // namespace
 
-Form_Lock::Form_Lock(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+Form_Lock::Form_Lock(QWidget* parent) : Zel_Screen(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(u"Form_トモリエロック"_s);
     setWindowTitle(u"トモリエロック"_s);
@@ -37,6 +37,7 @@ Form_Lock::Form_Lock(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindo
     txtPassword->setStyleSheet(u"lineedit-password-character: 42;"_s);
     txtPassword->setAttribute(Qt::WA_InputMethodEnabled, false);
     Zel_Place(txtPassword, 1440, 120, 2280, 360);
+    NameByLabel(label, txtPassword);
 
     Option1 = new PictureRadio(u"ロックする"_s, this);
     Option1->setObjectName(u"Option1"_s);
@@ -70,7 +71,8 @@ Form_Lock::Form_Lock(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindo
     connect(cmdOK, &QPushButton::clicked, this, &Form_Lock::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &Form_Lock::cmdCancel_Click);
 
-    S_DBOpen(m_db);
+    // The stored password hash is read through the screen's own connection.
+    OpenDatabase();
     // Showing an option on counts as choosing it, so G_LockNew always matches the screen.
     if (G_Lock != 0) {
         Option1->setChecked(true);
@@ -117,10 +119,4 @@ void Form_Lock::cmdCancel_Click()
 {
     LockOK = false;
     reject();
-}
-
-void Form_Lock::done(int result)
-{
-    S_DBClose(m_db);
-    QDialog::done(result);
 }

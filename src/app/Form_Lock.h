@@ -2,16 +2,14 @@
 
 #include "platform/PictureChoice.h"
 
-#include "db/Zel_DBAccess.h"
-
-#include <QDialog>
+#include "master/Zel_Screen.h"
 
 class PictureButton;
 class QLineEdit;
 
 // Switches the access lock on or off once the password is right. It changes nothing itself:
 // the menu reads LockOK and G_LockNew after it closes.
-class Form_Lock : public QDialog {
+class Form_Lock : public Zel_Screen {
     Q_OBJECT
 public:
     explicit Form_Lock(QWidget* parent = nullptr);
@@ -20,8 +18,6 @@ public:
     // True only after the right password and OK.
     bool LockOK = false;
 
-    void done(int result) override;
-
 public Q_SLOTS:
     void Option1_Click(bool on);
     void Option2_Click(bool on);
@@ -29,8 +25,6 @@ public Q_SLOTS:
     void cmdCancel_Click();
 
 private:
-    // The stored password hash is read through the screen's own connection.
-    Zel_DBAccess m_db;
     QLineEdit* txtPassword = nullptr;
     PictureRadio* Option1 = nullptr;
     PictureRadio* Option2 = nullptr;

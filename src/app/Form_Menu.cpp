@@ -5,6 +5,7 @@
 
 #include "db/Settings.h"
 #include "db/Zel_ConstDef.h"
+#include "master/Zel_Screen.h"
 #include "platform/HelpViewer.h"
 #include "platform/JapaneseText.h"
 #include "platform/Pictures.h"
@@ -23,6 +24,8 @@ Form_Menu::Form_Menu(QWidget* parent)
       m_screens(Zel_MenuScreens())
 {
     setObjectName(u"Form_トモリエ"_s);
+    // The main window, not a nameless pane inside one, to a screen reader.
+    Zel_Screen::ExposeAsWindow(this);
     setWindowTitle(u"トモリエ"_s);
     setWindowIcon(Zel_AppIcon());
     setFixedSize(Zel_Twips(kMenuClientWidth), Zel_Twips(kMenuClientHeight));

@@ -4,6 +4,7 @@
 
 #include "db/Settings.h"
 #include "db/Zel_ConstDef.h"
+#include "platform/Messages.h"
 #include "platform/Pictures.h"
 #include "platform/Twips.h"
 
@@ -65,7 +66,8 @@ Int16 checkValue(const QAbstractButton* box)
 }
 } // namespace
 
-Form_Options::Form_Options(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+Form_Options::Form_Options(QWidget* parent)
+    : Zel_Screen(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(u"Form_アルバムオプション"_s);
     setWindowTitle(u"アルバムオプション"_s);
@@ -74,7 +76,7 @@ Form_Options::Form_Options(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::M
     buildControls();
 
     Zel_CentreOnScreen(this);
-    S_DBOpen(m_db);
+    OpenDatabase();
     S_IniRead(m_db);
     S_ShowSettings();
 }
@@ -83,8 +85,10 @@ Form_Options::~Form_Options() = default;
 
 void Form_Options::buildControls()
 {
-    addHeading(this, u"Label1(0)"_s, u"アルバム作成・修正"_s, 90);
-    addHeading(this, u"Label3(0)"_s, u"アルバムプレイ"_s, 1860);
+    const QString editSection = u"アルバム作成・修正"_s;
+    const QString playSection = u"アルバムプレイ"_s;
+    addHeading(this, u"Label1(0)"_s, editSection, 90);
+    addHeading(this, u"Label3(0)"_s, playSection, 1860);
 
     // Rows of the four grid bars: caption, bar, value, "画面".
     const struct {
@@ -98,14 +102,16 @@ void Form_Options::buildControls()
                 {u"縦画面数", u"Label4", u"Label9", 2640}};
     for (std::size_t i = 0; i < H_Gamen.size(); ++i) {
         const auto& row = rows[i];
-        addLabel(this, QString::fromUtf16(row.captionName), QString::fromUtf16(row.caption), 300,
-                 row.top + 60, 1200);
+        QLabel* caption = addLabel(this, QString::fromUtf16(row.captionName), QString::fromUtf16(row.caption),
+                                   300, row.top + 60, 1200);
         auto* bar = new QScrollBar(Qt::Horizontal, this);
         bar->setObjectName(u"H_Gamen(%1)"_s.arg(i));
         bar->setRange(kGridMin, kGridMax);
         bar->setSingleStep(1);
         bar->setPageStep(1);
         Zel_Place(bar, 1560, row.top, 2040, 255);
+        // Both sections have a 横画面数 and a 縦画面数: the heading tells them apart.
+        NameByLabel(caption, bar, (i < 2 ? editSection : playSection) + u' ' + F_SpokenName(caption->text()));
         H_Gamen[i] = bar;
         L_Gamen[i] =
             addLabel(this, u"L_Gamen(%1)"_s.arg(i), QString::number(bar->value()), 3660, row.top + 60, 480);
@@ -118,8 +124,10 @@ void Form_Options::buildControls()
     C_Kakudai[1] = addChoice<PictureCheck>(this, u"C_Kakudai(1)"_s, u"拡大表示"_s, 300, 3060, 1500);
     C_Coment = addChoice<PictureCheck>(this, u"C_Coment"_s, u"タイトル表示"_s, 1860, 3060, 1560);
     C_Hosoku = addChoice<PictureCheck>(this, u"C_Hosoku"_s, u"補足表示"_s, 3540, 3060, 1500);
+    NameControl(C_Kakudai[0], editSection + u" 拡大表示"_s);
+    NameControl(C_Kakudai[1], playSection + u" 拡大表示"_s);
 
-    addLabel(this, u"Label5"_s, u"タ イ マ"_s, 300, 3540, 900);
+    QLabel* timerLabel = addLabel(this, u"Label5"_s, u"タ イ マ"_s, 300, 3540, 900);
     S_Speed = new QSlider(Qt::Horizontal, this);
     S_Speed->setObjectName(u"S_Speed"_s);
     S_Speed->setRange(kSpeedMin, kSpeedMax);
@@ -128,12 +136,15 @@ void Form_Options::buildControls()
     S_Speed->setTickPosition(QSlider::TicksBelow);
     S_Speed->setTickInterval(1000);
     Zel_Place(S_Speed, 1140, 3450, 2730, 420);
+    NameByLabel(timerLabel, S_Speed, u"タイマ ミリ秒"_s);
     // "10000" does not fit in the 210 twips before a unit at 4200: value and unit share the room up to the
     // edge.
     L_Speed = addLabel(this, u"L_Speed"_s, QString::number(S_Speed->value()), 3930, 3540, 540);
     L_Speed->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     addLabel(this, u"Label10"_s, u"ミリ秒"_s, 4500, 3540, 560);
     connect(S_Speed, &QSlider::valueChanged, this, &Form_Options::S_Speed_Scroll);
+    // A dragged knob lands on the steps the keys and clicks use.
+    connect(S_Speed, &QSlider::actionTriggered, this, &Form_Options::S_Speed_Action);
 
     // Borderless groups; option buttons of one parent exclude each other.
     auto* Frame2 = new QFrame(this);
@@ -192,8 +203,27 @@ void Form_Options::S_Speed_Scroll()
     L_Speed->setText(QString::number(S_Speed->value()));
 }
 
+void Form_Options::S_Speed_Action(int action)
+{
+    if (action != QAbstractSlider::SliderMove) {
+        return;
+    }
+    const int landed = F_SpeedStep(S_Speed->sliderPosition());
+    if (landed != S_Speed->sliderPosition()) {
+        S_Speed->setSliderPosition(landed);
+    }
+}
+
 void Form_Options::cmdOK_Click()
 {
+    // A change that cannot be stored is taken back, so that Cancel still leaves the stored values.
+    Int16* const mirrors[] = {&G_EditX,     &G_EditY,      &G_EditZoom,   &G_PlayX,
+                              &G_PlayY,     &G_PlayZoom,   &G_PlayComent, &G_PlayHosoku,
+                              &G_PlaySpeed, &G_PlayRepert, &G_PlayAll};
+    Int16 before[std::size(mirrors)];
+    for (std::size_t i = 0; i < std::size(mirrors); ++i) {
+        before[i] = *mirrors[i];
+    }
     G_EditX = static_cast<Int16>(H_Gamen[0]->value());
     G_EditY = static_cast<Int16>(H_Gamen[1]->value());
     G_EditZoom = checkValue(C_Kakudai[0]);
@@ -205,17 +235,17 @@ void Form_Options::cmdOK_Click()
     G_PlaySpeed = static_cast<Int16>(S_Speed->value());
     G_PlayRepert = Option1[0]->isChecked() ? 0 : 1;
     G_PlayAll = Option2[0]->isChecked() ? 0 : Option2[1]->isChecked() ? 1 : 2;
-    S_IniSave(m_db);
+    if (!S_IniSave(m_db)) {
+        for (std::size_t i = 0; i < std::size(mirrors); ++i) {
+            *mirrors[i] = before[i];
+        }
+        Zel_MsgError(this, u"変更できませんでした。"_s);
+        return;
+    }
     accept();
 }
 
 void Form_Options::cmdCancel_Click()
 {
     reject();
-}
-
-void Form_Options::done(int result)
-{
-    S_DBClose(m_db);
-    QDialog::done(result);
 }

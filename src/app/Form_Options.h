@@ -2,9 +2,7 @@
 
 #include "platform/PictureChoice.h"
 
-#include "db/Zel_DBAccess.h"
-
-#include <QDialog>
+#include "master/Zel_Screen.h"
 
 #include <array>
 
@@ -15,17 +13,16 @@ class QSlider;
 
 // Tile grids, enlarged display, play speed, repetition, display mode and the display switches;
 // shows the stored settings and writes them back on OK.
-class Form_Options : public QDialog {
+class Form_Options : public Zel_Screen {
     Q_OBJECT
 public:
     explicit Form_Options(QWidget* parent = nullptr);
     ~Form_Options() override;
 
-    void done(int result) override;
-
 public Q_SLOTS:
     void H_Gamen_Change();
     void S_Speed_Scroll();
+    void S_Speed_Action(int action);
     void cmdOK_Click();
     void cmdCancel_Click();
 
@@ -33,7 +30,6 @@ private:
     void buildControls();
     void S_ShowSettings();
 
-    Zel_DBAccess m_db;
     std::array<QScrollBar*, 4> H_Gamen{};
     std::array<QLabel*, 4> L_Gamen{};
     std::array<PictureCheck*, 2> C_Kakudai{};

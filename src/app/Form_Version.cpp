@@ -9,7 +9,8 @@
 
 using namespace Qt::StringLiterals;
 
-Form_Version::Form_Version(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+Form_Version::Form_Version(QWidget* parent)
+    : Zel_Screen(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(u"Form_トモリエバージョン"_s);
     setWindowTitle(u"トモリエバージョン"_s);
@@ -20,6 +21,8 @@ Form_Version::Form_Version(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::M
     picIcon->setObjectName(u"picIcon"_s);
     Zel_Place(picIcon, 300, 300, 720, 720);
     picIcon->setPixmap(Zel_AppPixmap(picIcon->width()));
+    // The title beside it says what the icon would.
+    HideDecoration(picIcon);
 
     auto* Label1 = new QLabel(u"トモリエ  Version 2.0.1"_s, this);
     Label1->setObjectName(u"Label1"_s);

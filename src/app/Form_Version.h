@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QDialog>
+#include "master/Zel_Screen.h"
 
 // The program's name, version and a line about what it is for.
-class Form_Version : public QDialog {
+class Form_Version : public Zel_Screen {
     Q_OBJECT
 public:
     explicit Form_Version(QWidget* parent = nullptr);

@@ -30,3 +30,11 @@ inline constexpr int kGridMax = 6;
 inline constexpr int kSpeedMin = 1000;
 inline constexpr int kSpeedMax = 10000;
 inline constexpr int kSpeedStep = 500;
+
+// The step nearest to a speed, within the slider's range.
+constexpr int F_SpeedStep(int speed)
+{
+    const int step = (speed - kSpeedMin + kSpeedStep / 2) / kSpeedStep;
+    const int landed = kSpeedMin + step * kSpeedStep;
+    return landed < kSpeedMin ? kSpeedMin : landed > kSpeedMax ? kSpeedMax : landed;
+}

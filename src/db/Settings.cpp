@@ -63,17 +63,21 @@ void S_IniRead(Zel_DBAccess& db)
     readRows(db, Rows::EditAndPlay);
 }
 
-void S_IniSave(Zel_DBAccess& db)
+bool S_IniSave(Zel_DBAccess& db)
 {
-    db.F_MDBUpdate(u"初期値DB"_s,
-                   u"ini_x= "_s + n(G_EditX) + u",ini_y= "_s + n(G_EditY) + u",ini_zoom= "_s + n(G_EditZoom),
-                   u"ini_no= 1"_s);
-    db.F_MDBUpdate(u"初期値DB"_s,
-                   u"ini_x= "_s + n(G_PlayX) + u",ini_y= "_s + n(G_PlayY) + u",ini_zoom= "_s + n(G_PlayZoom) +
-                       u",ini_speed= "_s + n(G_PlaySpeed) + u",ini_repert= "_s + n(G_PlayRepert) +
-                       u",ini_all= "_s + n(G_PlayAll) + u",ini_coment= "_s + n(G_PlayComent) +
-                       u",ini_hosoku= "_s + n(G_PlayHosoku),
-                   u"ini_no= 2"_s);
+    Zel_Transaction both(db);
+    return both.Active() &&
+           db.F_MDBUpdate(u"初期値DB"_s,
+                          u"ini_x= "_s + n(G_EditX) + u",ini_y= "_s + n(G_EditY) + u",ini_zoom= "_s +
+                              n(G_EditZoom),
+                          u"ini_no= 1"_s) &&
+           db.F_MDBUpdate(u"初期値DB"_s,
+                          u"ini_x= "_s + n(G_PlayX) + u",ini_y= "_s + n(G_PlayY) + u",ini_zoom= "_s +
+                              n(G_PlayZoom) + u",ini_speed= "_s + n(G_PlaySpeed) + u",ini_repert= "_s +
+                              n(G_PlayRepert) + u",ini_all= "_s + n(G_PlayAll) + u",ini_coment= "_s +
+                              n(G_PlayComent) + u",ini_hosoku= "_s + n(G_PlayHosoku),
+                          u"ini_no= 2"_s) &&
+           both.Commit();
 }
 
 void S_LockSave(Zel_DBAccess& db)

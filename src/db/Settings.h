@@ -9,8 +9,8 @@ class Zel_DBAccess;
 bool S_IniLoad(Zel_DBAccess& db);
 // Options screen: refreshes the mirrors of rows 1 and 2 only.
 void S_IniRead(Zel_DBAccess& db);
-// Writes rows 1 and 2 from the mirrors.
-void S_IniSave(Zel_DBAccess& db);
+// Writes rows 1 and 2 from the mirrors, both or neither. False when they could not be written.
+bool S_IniSave(Zel_DBAccess& db);
 // Writes G_Lock into row 3.
 void S_LockSave(Zel_DBAccess& db);
 

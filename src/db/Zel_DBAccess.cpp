@@ -132,6 +132,14 @@ bool Zel_Recordset::Get(QStringView name, QDate& out) const
     return true;
 }
 
+namespace {
+std::function<void()>& lostNotice()
+{
+    static std::function<void()> notice;
+    return notice;
+}
+} // namespace
+
 Zel_DBAccess::Zel_DBAccess() = default;
 
 Zel_DBAccess::~Zel_DBAccess()
@@ -149,7 +157,28 @@ bool Zel_DBAccess::F_MDBOpen(const QString& szMdbName)
     Zel_UpgradeSchema(*db);
     m_db = std::move(db);
     m_began = false;
+    m_lost = false;
     return true;
+}
+
+void Zel_DBAccess::SetLostNotice(std::function<void()> notice)
+{
+    lostNotice() = std::move(notice);
+}
+
+bool Zel_DBAccess::stillThere()
+{
+    if (m_lost) {
+        return false;
+    }
+    if (m_db->sameFile()) {
+        return true;
+    }
+    m_lost = true;
+    if (lostNotice()) {
+        lostNotice()();
+    }
+    return false;
 }
 
 bool Zel_DBAccess::IsOpen() const
@@ -174,6 +203,10 @@ Zel_Changes Zel_DBAccess::run(const QString& sql, const QVariantList& binds)
         fail(u"not open"_s);
         return {};
     }
+    if (!stillThere()) {
+        fail(u"the album file is gone"_s);
+        return {};
+    }
     // After SQLite ended the transaction by itself, each statement would commit on its own.
     if (transactionLost()) {
         fail(u"the transaction was rolled back by the database"_s);
@@ -192,6 +225,9 @@ bool Zel_DBAccess::F_MDBSelect(Zel_Recordset& rec, const QString& szSelect, cons
 {
     if (!IsOpen()) {
         return fail(u"not open"_s);
+    }
+    if (!stillThere()) {
+        return fail(u"the album file is gone"_s);
     }
     QString why;
     auto st = Zel_TranslateSelect(szSelect, szFrom, szWhere, szOrder, binds, &why);

@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class SqliteDb;
@@ -112,16 +113,24 @@ public:
     bool IsOpen() const;
     // Why the last member failed, for logs and tests; never shown as it is.
     QString LastError() const { return m_lastError; }
+    // True once the album file this connection was opened on was found deleted or replaced; from
+    // then on every member fails, so nothing is written where it would be lost.
+    bool Lost() const { return m_lost; }
+    // Called once per connection when it finds its file gone (the program tells the user).
+    static void SetLostNotice(std::function<void()> notice);
 
 private:
     Zel_Changes run(const QString& sql, const QVariantList& binds);
     bool fail(const QString& why);
+    // False (after the notice) when the file behind the connection is no longer the one opened.
+    bool stillThere();
     // Begun by F_MDBBeginTrans and not yet ended by a commit or rollback of ours.
     bool m_began = false;
     // Begun by us, but SQLite has already rolled it back by itself.
     bool transactionLost() const;
     std::unique_ptr<SqliteDb> m_db;
     QString m_lastError;
+    bool m_lost = false;
 };
 
 // A transaction that rolls back by itself unless committed: for a change stored as delete-then-insert.

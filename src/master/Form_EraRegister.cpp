@@ -1,6 +1,7 @@
 #include "Form_EraRegister.h"
 
 #include "EraTable.h"
+#include "RegisterTable.h"
 
 #include "platform/Messages.h"
 #include "platform/Pictures.h"
@@ -55,7 +56,7 @@ void Form_EraRegister::buildControls()
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     Zel_Place(m_list, 240, 240, 1680, 3360);
 
-    makeLabel(this, u"元    号"_s, 2160, 300, 960);
+    QLabel* nameLabel = makeLabel(this, u"元    号"_s, 2160, 300, 960);
     m_gengou = new QLineEdit(this);
     m_gengou->setObjectName(u"T_Gengou"_s);
     m_gengou->setMaxLength(4);
@@ -63,9 +64,11 @@ void Form_EraRegister::buildControls()
     m_gengou->setAttribute(Qt::WA_InputMethodEnabled, true);
     m_gengou->setInputMethodHints(Qt::ImhNone);
     Zel_Place(m_gengou, 3120, 240, 1200, 360);
+    NameByLabel(nameLabel, m_gengou);
+    NameControl(m_list, u"元号一覧"_s);
 
     makeLabel(this, u"開始年月日"_s, 2160, 780, 1440);
-    makeLabel(this, u"西暦"_s, 2160, 1200, 480);
+    QLabel* westernLabel = makeLabel(this, u"西暦"_s, 2160, 1200, 480);
     auto makeDateBox = [this](const QString& name, int length, int left, int width) {
         auto* box = new QLineEdit(this);
         box->setObjectName(name);
@@ -79,9 +82,12 @@ void Form_EraRegister::buildControls()
     m_yyyy = makeDateBox(u"T_YYYY"_s, 4, 2640, 720);
     makeLabel(this, u"年"_s, 3400, 1200, 240);
     m_mm = makeDateBox(u"T_MM"_s, 2, 3660, 420);
-    makeLabel(this, u"月"_s, 4120, 1200, 240);
+    QLabel* monthLabel = makeLabel(this, u"月"_s, 4120, 1200, 240);
     m_dd = makeDateBox(u"T_DD"_s, 2, 4380, 420);
-    makeLabel(this, u"日"_s, 4840, 1200, 240);
+    QLabel* dayLabel = makeLabel(this, u"日"_s, 4840, 1200, 240);
+    NameByLabel(westernLabel, m_yyyy, u"開始 西暦 年"_s);
+    NameByLabel(monthLabel, m_mm, u"開始 月"_s);
+    NameByLabel(dayLabel, m_dd, u"開始 日"_s);
 
     auto makeButton = [this](const QString& name, const QString& text, int left, int top) {
         auto* button = new PictureButton(text, this);
@@ -154,7 +160,7 @@ void Form_EraRegister::refresh()
 
 QString Form_EraRegister::typedName() const
 {
-    return m_gengou->text().trimmed();
+    return F_NameText(m_gengou->text());
 }
 
 QString Form_EraRegister::startText() const
@@ -195,10 +201,13 @@ bool Form_EraRegister::checkDate()
 
 void Form_EraRegister::afterWrite(bool written, const QString& failure)
 {
-    refresh();
     if (!written) {
+        // What was typed stays, so the user can try again.
         Zel_MsgError(this, failure);
+        m_gengou->setFocus();
+        return;
     }
+    refresh();
     m_list->setFocus();
     m_new->setText(kNew);
 }

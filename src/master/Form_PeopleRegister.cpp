@@ -8,6 +8,7 @@
 #include "platform/Pictures.h"
 #include "platform/Twips.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLabel>
@@ -66,8 +67,12 @@ bool Form_PeopleRegister::eventFilter(QObject* watched, QEvent* event)
     } else if (event->type() == QEvent::FocusOut) {
         // Only a move to another control of this screen counts as leaving a box: not a message box
         // or another window taking over, nor a choice box opening its list.
+        // Nor a move to 終了: leaving the screen asks its own question, and a message here would eat
+        // the click.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && isVisible()) {
+        const bool toEnd = QApplication::focusWidget() == m_end;
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && isVisible() &&
+            !toEnd) {
             boxLeft(watched);
         }
     }
@@ -76,12 +81,54 @@ bool Form_PeopleRegister::eventFilter(QObject* watched, QEvent* event)
 
 void Form_PeopleRegister::boxLeft(QObject* box)
 {
-    if (box == m_yyyy || box == m_mm || box == m_dd) {
-        F_YYYY_Chg();
-    } else if (box == m_waYY || box == m_gengou) {
-        F_Wa_Chg();
-    } else if (box == m_age) {
-        F_Age_Chg();
+    const bool dateBox = box == m_yyyy || box == m_mm || box == m_dd;
+    const bool eraBox = box == m_waYY || box == m_gengou;
+    if (!dateBox && !eraBox && box != m_age) {
+        return;
+    }
+    if (!m_refusedDate.isEmpty() && dateEntries() == m_refusedDate) {
+        return;
+    }
+    const bool ok = dateBox ? F_YYYY_Chg() : eraBox ? F_Wa_Chg() : F_Age_Chg();
+    m_refusedDate = ok ? QStringList() : dateEntries();
+}
+
+QStringList Form_PeopleRegister::dateEntries() const
+{
+    return {QString::number(m_gengou->currentIndex()),
+            m_waYY->text(),
+            m_yyyy->text(),
+            m_mm->text(),
+            m_dd->text(),
+            m_age->text()};
+}
+
+void Form_PeopleRegister::advanceTo(QWidget* next)
+{
+    next->setFocus(Qt::TabFocusReason);
+    if (auto* box = qobject_cast<QLineEdit*>(next)) {
+        box->selectAll();
+    }
+}
+
+void Form_PeopleRegister::T_YYYY_Change()
+{
+    if (m_yyyy->text().trimmed().size() >= 4) {
+        advanceTo(m_mm);
+    }
+}
+
+void Form_PeopleRegister::T_MM_Change()
+{
+    if (m_mm->text().trimmed().size() >= 2) {
+        advanceTo(m_dd);
+    }
+}
+
+void Form_PeopleRegister::T_DD_Change()
+{
+    if (m_dd->text().trimmed().size() >= 2) {
+        advanceTo(m_sex);
     }
 }
 
@@ -253,7 +300,7 @@ std::optional<std::int32_t> Form_PeopleRegister::chosenId() const
 
 QString Form_PeopleRegister::typedName() const
 {
-    return m_name->text().trimmed();
+    return F_NameText(m_name->text());
 }
 
 void Form_PeopleRegister::L_List_Click()
@@ -310,6 +357,12 @@ bool Form_PeopleRegister::confirmNoBirthDate()
 
 void Form_PeopleRegister::afterWrite(bool written, const QString& failure)
 {
+    if (!written) {
+        // What was typed stays, so the user can try again.
+        Zel_MsgError(this, failure);
+        m_name->setFocus();
+        return;
+    }
     refresh();
     for (QLineEdit* box : {m_name, m_yyyy, m_mm, m_dd, m_waYY, m_age}) {
         box->clear();
@@ -317,9 +370,6 @@ void Form_PeopleRegister::afterWrite(bool written, const QString& failure)
     m_gengou->setCurrentIndex(0);
     m_sex->setCurrentIndex(0);
     m_group->setCurrentIndex(0);
-    if (!written) {
-        Zel_MsgError(this, failure);
-    }
     m_name->setFocus();
     m_new->setText(kNew);
 }

@@ -43,6 +43,9 @@ private Q_SLOTS:
     void S_UpDate_Click();
     void S_Del_Click();
     void S_End_Click() override;
+    void T_YYYY_Change();
+    void T_MM_Change();
+    void T_DD_Change();
 
 private:
     void buildControls();
@@ -55,6 +58,10 @@ private:
     bool showDate(const DateResult& result);
     // The box that lost the focus, with its routine; nothing for other widgets.
     void boxLeft(QObject* box);
+    // The era, era year, year, month, day and age as they stand.
+    QStringList dateEntries() const;
+    // Moves the focus on to the next box of a date, its text chosen so typing replaces it.
+    static void advanceTo(QWidget* next);
     // The birth-date question when no year is given; false on No.
     bool confirmNoBirthDate();
     PersonFields typedFields() const;
@@ -69,6 +76,9 @@ private:
     std::optional<Int16> m_highest;    // highest na_id of the last refresh; none when unread
     bool m_noGroup = false;            // グループDB is empty
     bool m_skipListClick = false;      // the next C_Cyois / C_Sort click keeps the list
+    // The date entries as a leaving check last refused them: moving on without changing them
+    // does not bring the same message again.
+    QStringList m_refusedDate;
 
     QListWidget* m_list = nullptr;
     QComboBox* m_cyois = nullptr;

@@ -47,12 +47,15 @@ void Form_PeopleRegister::buildControls()
     Zel_SetBackground(this, QString::fromUtf16(kFormBackground));
 
     m_cyois = makeChoice(this, u"C_Cyois"_s, 240, 180, 1500);
-    makeLabel(this, u"並び順"_s, 1830, 180, 600);
+    NameControl(m_cyois, u"グループ絞り込み"_s);
+    QLabel* sortLabel = makeLabel(this, u"並び順"_s, 1830, 180, 600);
     m_sort = makeChoice(this, u"C_Sort"_s, 2400, 180, 1440);
+    NameByLabel(sortLabel, m_sort);
     m_list = new ChoiceList(this);
     m_list->setObjectName(u"L_List"_s);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     Zel_Place(m_list, 240, 660, 3600, 4500);
+    NameControl(m_list, u"登場人物一覧"_s);
 
     const int labels = 4080;
     const int boxes = 5160;
@@ -63,28 +66,37 @@ void Form_PeopleRegister::buildControls()
     m_name->setAttribute(Qt::WA_InputMethodEnabled, true);
     m_name->setInputMethodHints(Qt::ImhNone);
     Zel_Place(m_name, labels, 180, 3000, 360);
+    NameControl(m_name, u"名前"_s);
 
-    makeLabel(this, u"和暦入力"_s, labels, 780, 1000);
+    QLabel* eraLabel = makeLabel(this, u"和暦入力"_s, labels, 780, 1000);
     m_gengou = makeChoice(this, u"C_Gengou"_s, boxes, 780, 1000);
     m_waYY = makeNumberBox(this, u"T_Wa_YY"_s, 2, 6240, 765, 420);
     m_waYY->setAttribute(Qt::WA_InputMethodEnabled, false);
-    makeLabel(this, u"年"_s, 6720, 765, 300);
+    QLabel* eraYearLabel = makeLabel(this, u"年"_s, 6720, 765, 300);
+    NameByLabel(eraLabel, m_gengou, u"和暦 元号"_s);
+    NameByLabel(eraYearLabel, m_waYY, u"和暦 年"_s);
 
-    makeLabel(this, u"西暦入力"_s, labels, 1260, 1000);
+    QLabel* westernLabel = makeLabel(this, u"西暦入力"_s, labels, 1260, 1000);
     m_yyyy = makeNumberBox(this, u"T_YYYY"_s, 4, boxes, 1260, 720);
     m_mm = makeNumberBox(this, u"T_MM"_s, 2, 5940, 1260, 420);
-    makeLabel(this, u"月"_s, 6380, 1260, 240);
+    QLabel* monthLabel = makeLabel(this, u"月"_s, 6380, 1260, 240);
     m_dd = makeNumberBox(this, u"T_DD"_s, 2, 6660, 1260, 420);
-    makeLabel(this, u"日"_s, 7100, 1260, 240);
+    QLabel* dayLabel = makeLabel(this, u"日"_s, 7100, 1260, 240);
+    NameByLabel(westernLabel, m_yyyy, u"西暦 年"_s);
+    NameByLabel(monthLabel, m_mm);
+    NameByLabel(dayLabel, m_dd);
 
-    makeLabel(this, u"年齢入力"_s, labels, 1740, 1000);
+    QLabel* ageLabel = makeLabel(this, u"年齢入力"_s, labels, 1740, 1000);
     m_age = makeNumberBox(this, u"T_Age"_s, 4, boxes, 1740, 720);
     makeLabel(this, u"才"_s, 5940, 1740, 300);
+    NameByLabel(ageLabel, m_age, u"年齢"_s);
 
-    makeLabel(this, u"性   別"_s, labels, 2280, 1000);
+    QLabel* sexLabel = makeLabel(this, u"性   別"_s, labels, 2280, 1000);
     m_sex = makeChoice(this, u"C_Sex"_s, boxes, 2280, 900);
-    makeLabel(this, u"ｸﾞﾙｰﾌﾟ"_s, labels, 2760, 1000);
+    NameByLabel(sexLabel, m_sex);
+    QLabel* groupLabel = makeLabel(this, u"ｸﾞﾙｰﾌﾟ"_s, labels, 2760, 1000);
     m_group = makeChoice(this, u"C_Group"_s, boxes, 2760, 2160);
+    NameByLabel(groupLabel, m_group);
 
     auto makeButton = [this](const QString& name, const QString& text, int left, int top) {
         auto* button = new PictureButton(text, this);
@@ -129,6 +141,10 @@ void Form_PeopleRegister::buildControls()
     connect(m_list, &QListWidget::itemClicked, this, &Form_PeopleRegister::L_List_Click);
     connect(m_cyois, &QComboBox::currentIndexChanged, this, &Form_PeopleRegister::C_Cyois_Click);
     connect(m_sort, &QComboBox::currentIndexChanged, this, &Form_PeopleRegister::C_Sort_Click);
+    // Only what the user types moves the focus on, never what the screen writes itself.
+    connect(m_yyyy, &QLineEdit::textEdited, this, &Form_PeopleRegister::T_YYYY_Change);
+    connect(m_mm, &QLineEdit::textEdited, this, &Form_PeopleRegister::T_MM_Change);
+    connect(m_dd, &QLineEdit::textEdited, this, &Form_PeopleRegister::T_DD_Change);
     connect(m_groupAdd, &QPushButton::clicked, this, &Form_PeopleRegister::S_Group_Add_Click);
     connect(m_new, &QPushButton::clicked, this, &Form_PeopleRegister::S_New_Click);
     connect(m_update, &QPushButton::clicked, this, &Form_PeopleRegister::S_UpDate_Click);

@@ -56,6 +56,9 @@ void NameRegister::buildControls()
     m_name->setInputMethodHints(Qt::ImhNone);
     m_name->installEventFilter(this);
     Zel_Place(m_name, 2760, 240, 2040, 360);
+    // Neither has a label of its own on the screen.
+    NameControl(m_list, m_config.caption + u"一覧"_s);
+    NameControl(m_name, m_config.caption + u"の名前"_s);
 
     auto makeButton = [this](const QString& name, const QString& text, int top) {
         auto* button = new PictureButton(text, this);
@@ -134,7 +137,7 @@ std::optional<std::int32_t> NameRegister::chosenId() const
 
 QString NameRegister::typedName() const
 {
-    return m_name->text().trimmed();
+    return F_NameText(m_name->text());
 }
 
 void NameRegister::L_List_Click()
@@ -162,11 +165,13 @@ void NameRegister::S_New_Click()
         return;
     }
     const std::optional<Int16> id = F_NextId(m_rows.highest);
-    const bool written = id && m_table.Insert(*id, name);
-    refresh();
-    if (!written) {
+    if (!id || !m_table.Insert(*id, name)) {
+        // What was typed stays, so the user can try again.
         Zel_MsgError(this, kInsertFailed);
+        m_name->setFocus();
+        return;
     }
+    refresh();
     m_name->setFocus();
     if (m_config.newResetsCaption) {
         m_new->setText(kNew);
@@ -188,11 +193,12 @@ void NameRegister::S_UpDate_Click()
         Zel_MsgError(this, m_config.duplicateMessage);
         return;
     }
-    const bool written = m_table.Rename(*id, name);
-    refresh();
-    if (!written) {
+    if (!m_table.Rename(*id, name)) {
         Zel_MsgError(this, kUpdateFailed);
+        m_name->setFocus();
+        return;
     }
+    refresh();
     m_new->setText(kNew);
     m_list->setFocus();
 }
@@ -214,11 +220,11 @@ void NameRegister::S_Del_Click()
         return;
     }
     // Without a use check that could be read, nothing is deleted.
-    const bool deleted = use == UseResult::Free && m_table.Remove(*id);
-    refresh();
-    if (!deleted) {
+    if (use != UseResult::Free || !m_table.Remove(*id)) {
         Zel_MsgError(this, kDeleteFailed);
+        return;
     }
+    refresh();
     m_new->setText(kNew);
     m_list->setFocus();
 }

@@ -76,6 +76,19 @@ bool F_NameTaken(const QVector<RegisterEntry>& entries, const QString& name,
     return false;
 }
 
+QString F_NameText(const QString& typed)
+{
+    QString name;
+    name.reserve(typed.size());
+    for (const QChar c : typed) {
+        if (c.category() != QChar::Other_Control && c != QChar::LineSeparator &&
+            c != QChar::ParagraphSeparator) {
+            name += c;
+        }
+    }
+    return name.trimmed();
+}
+
 std::optional<Int16> F_NextId(Int16 highest)
 {
     if (highest >= std::numeric_limits<Int16>::max()) {

@@ -53,6 +53,10 @@ struct RegisterRows {
 bool F_NameTaken(const QVector<RegisterEntry>& entries, const QString& name,
                  std::optional<std::int32_t> ownId = std::nullopt);
 
+// A name as typed, made one line: control characters (a pasted line break, a tab) are dropped and
+// the ends trimmed. Every register stores names this way.
+QString F_NameText(const QString& typed);
+
 // The id for a new entry: one above the highest; none once the 16-bit ids are used up.
 std::optional<Int16> F_NextId(Int16 highest);
 

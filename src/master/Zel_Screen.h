@@ -12,12 +12,24 @@ class QLabel;
 class Zel_Screen : public QDialog {
     Q_OBJECT
 public:
-    using QDialog::QDialog;
+    explicit Zel_Screen(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
 
     bool IsDatabaseOpen() const { return m_db.IsOpen(); }
 
     // Every way of closing ends here.
     void done(int result) override;
+
+    // Accessible names, as a person would say them. A control beside its label is named by the
+    // label (which becomes its buddy); name replaces the label's text where the label alone would
+    // be ambiguous ("アルバムプレイ 横画面数").
+    static void NameByLabel(QLabel* label, QWidget* control, const QString& name = {});
+    // A control without a label of its own.
+    static void NameControl(QWidget* control, const QString& name);
+    // A picture that only decorates: kept out of the accessibility tree.
+    static void HideDecoration(QWidget* picture);
+    // A top-level window that is no dialog (the menu): exposed as a window named by its title.
+    // Call before the window gets its title.
+    static void ExposeAsWindow(QWidget* window);
 
 protected:
     // Opens the screen's connection (showing the fatal-error message when it cannot).
@@ -28,6 +40,10 @@ protected:
 
     Zel_DBAccess m_db;
 };
+
+// The text a label gives a control's accessible name: half-width kana made full-width and the
+// spacing that lines captions up ("性   別") dropped.
+QString F_SpokenName(const QString& caption);
 
 // Register screens: Esc acts like 終了, asking first while a name is typed, instead of dropping
 // the typed text.

@@ -38,6 +38,7 @@ protected:
         // Keep the mark off the face's edge.
         option.rect = this->rect().adjusted(kInset, 0, -kInset, 0);
         painter.drawControl(Element, option);
+        Zel_DrawFocusMark(painter, this);
     }
 
 private:

@@ -70,6 +70,7 @@ QLabel* Zel_SetBackground(QWidget* form, const QString& path, const QString& nam
     label->setScaledContents(true);
     label->setGeometry(form->rect());
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    label->setProperty(kDecorativeProperty, true);
     const QPixmap picture = Zel_LoadPicture(path);
     if (!picture.isNull()) {
         label->setPixmap(picture);
@@ -90,10 +91,25 @@ void PictureButton::setFace(const QString& path)
     }
 }
 
+void Zel_DrawFocusMark(QPainter& painter, const QWidget* control)
+{
+    if (!control->hasFocus()) {
+        return;
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(control->palette().color(QPalette::Active, QPalette::Highlight), 3));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(control->rect()).adjusted(1.5, 1.5, -1.5, -1.5), 4, 4);
+    painter.restore();
+}
+
 void PictureButton::paintEvent(QPaintEvent* event)
 {
     if (m_face.isNull()) {
         QPushButton::paintEvent(event);
+        QPainter painter(this);
+        Zel_DrawFocusMark(painter, this);
         return;
     }
     QStylePainter painter(this);
@@ -109,12 +125,7 @@ void PictureButton::paintEvent(QPaintEvent* event)
     initStyleOption(&option);
     option.rect = face;
     painter.drawControl(QStyle::CE_PushButtonLabel, option);
-    if (hasFocus()) {
-        QStyleOptionFocusRect focus;
-        focus.initFrom(this);
-        focus.rect = rect().adjusted(3, 3, -3, -3);
-        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
-    }
+    Zel_DrawFocusMark(painter, this);
 }
 
 void PictureButton::keyPressEvent(QKeyEvent* event)

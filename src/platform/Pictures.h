@@ -6,11 +6,15 @@
 #include <QString>
 
 class QLabel;
+class QPainter;
 class QWidget;
 
 inline constexpr const char16_t* kMenuBackground = u"workjpg/Wood0.jpg";
 inline constexpr const char16_t* kFormBackground = u"workjpg/Wood1.jpg";
 inline constexpr const char16_t* kButtonFace = u"workjpg/botan.jpg";
+
+// Set on pictures that only decorate, so the screens keep them out of the accessibility tree.
+inline constexpr const char* kDecorativeProperty = "zel_decorative";
 
 // The path as given when it exists, else the entry of its folder whose name differs only in case;
 // empty when neither exists. Stored photo names may differ in case from the names derived from records.
@@ -22,8 +26,13 @@ QPixmap Zel_LoadPicture(const QString& path);
 
 // Gives a form its stretched background picture as a label named `name` ("Image1" on most forms;
 // where Image1 is the photo, the background is another), kept behind every other control and sized
-// with the form. A missing picture leaves the label empty.
+// with the form. A missing picture leaves the label empty. The label is decoration: screen readers
+// are not told about it.
 QLabel* Zel_SetBackground(QWidget* form, const QString& path, const QString& name = QStringLiteral("Image1"));
+
+// The mark of the focused picture control: a frame in the highlight colour, plain to see on the
+// button face whether the focus came by keyboard or not, so Enter and Space have a visible target.
+void Zel_DrawFocusMark(QPainter& painter, const QWidget* control);
 
 // A push button that draws a picture behind its caption.
 class PictureButton : public QPushButton {

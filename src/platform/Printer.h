@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include <functional>
 
 class QPrintDialog;
@@ -11,9 +13,15 @@ class QWidget;
 QPrinter& Zel_Printer();
 
 // The printer set-up: a print dialog titled "ﾍﾟｰｼﾞ設定" without print-to-file and without
-// "selection", on the shared printer. True when the user confirmed a printer; on cancel the
-// shared printer keeps its previous choice.
+// "selection", on the shared printer; it prints nothing, so it confirms with "OK". True when the
+// user confirmed a printer; on cancel the shared printer keeps its previous choice. With no printer
+// set up on the system it says so, and how to add one, instead of showing an empty list.
 bool Zel_PrinterSetup(QWidget* owner);
+
+// Tests only: the names of the printers set up on the system (the print system's own list
+// otherwise); an empty function restores it.
+using PrinterLister = std::function<QStringList()>;
+void Zel_SetPrinterLister(PrinterLister lister);
 
 // Tests only: runs the configured dialog instead of exec() and returns its result code
 // (QDialog::Accepted or Rejected); an empty function restores exec().

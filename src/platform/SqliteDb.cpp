@@ -3,6 +3,7 @@
 #include "JournalMode.h"
 
 #include <QDate>
+#include <QFile>
 #include <QFileInfo>
 
 #include <sqlite3.h>
@@ -12,6 +13,8 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -220,7 +223,23 @@ bool SqliteDb::open(const QString& path, bool create)
     // another connection of the program holds it, that one has switched already.
     const bool wal = Zel_JournalModeForPath(path) == JournalMode::Wal;
     exec(wal ? u"PRAGMA journal_mode=WAL"_s : u"PRAGMA journal_mode=DELETE"_s, {});
+    struct stat info {};
+    m_path = path;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+        m_lastError = u"the file went away while opening"_s;
+        close();
+        return false;
+    }
+    m_device = info.st_dev;
+    m_inode = info.st_ino;
     return true;
+}
+
+bool SqliteDb::sameFile() const
+{
+    struct stat info {};
+    return m_db && ::stat(QFile::encodeName(m_path).constData(), &info) == 0 && info.st_dev == m_device &&
+           info.st_ino == m_inode;
 }
 
 void SqliteDb::close()

@@ -32,6 +32,9 @@ public:
     bool open(const QString& path, bool create = false);
     void close();
     bool isOpen() const { return m_db != nullptr; }
+    // False once the file this connection was opened on has been deleted, or another file put in
+    // its place: what is written through the connection would then be lost.
+    bool sameFile() const;
 
     // Runs one statement with its values bound to the ? placeholders in order.
     bool exec(const QString& sql, const QVariantList& binds = {});
@@ -53,4 +56,8 @@ private:
     std::unique_ptr<sqlite3, Closer> m_handle;
     sqlite3* m_db = nullptr;
     QString m_lastError;
+    // The file as found at opening: its path and its identity (device and inode).
+    QString m_path;
+    unsigned long long m_device = 0;
+    unsigned long long m_inode = 0;
 };

@@ -6,6 +6,8 @@
 #include "platform/Printer.h"
 #include "platform/SingleInstance.h"
 
+#include <QDialogButtonBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
@@ -245,8 +247,13 @@ TEST_F(MenuTest, PrinterSetUpShowsThePageDialogOnTheSharedPrinter)
     bool toFile = true;
     bool selection = true;
     QPrinter* printer = nullptr;
+    QString confirm;
+    Zel_SetPrinterLister([] { return QStringList{u"PDF"_s}; });
     Zel_SetPrintDialogRunner([&](QPrintDialog& dialog) {
         title = dialog.windowTitle();
+        if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
+            confirm = buttons->button(QDialogButtonBox::Ok)->text();
+        }
         toFile = dialog.testOption(QAbstractPrintDialog::PrintToFile);
         selection = dialog.testOption(QAbstractPrintDialog::PrintSelection);
         printer = dialog.printer();
@@ -255,13 +262,35 @@ TEST_F(MenuTest, PrinterSetUpShowsThePageDialogOnTheSharedPrinter)
     ASSERT_TRUE(start());
     button(kButtonPrinter)->click();
     Zel_SetPrintDialogRunner({});
+    Zel_SetPrinterLister({});
 
     EXPECT_EQ(title, u"ﾍﾟｰｼﾞ設定"_s);
+    EXPECT_EQ(confirm, u"OK"_s) << "it sets up and prints nothing";
     EXPECT_FALSE(toFile);
     EXPECT_FALSE(selection);
     EXPECT_EQ(printer, &Zel_Printer());
     EXPECT_TRUE(messages.shown.empty());
     expectLocked(false);
+}
+
+TEST_F(MenuTest, PrinterSetUpWithoutAPrinterSaysHowToAddOne)
+{
+    bool shown = false;
+    Zel_SetPrinterLister([] { return QStringList(); });
+    Zel_SetPrintDialogRunner([&](QPrintDialog&) {
+        shown = true;
+        return int(QDialog::Rejected);
+    });
+    ASSERT_TRUE(start());
+    button(kButtonPrinter)->click();
+    Zel_SetPrintDialogRunner({});
+    Zel_SetPrinterLister({});
+
+    EXPECT_FALSE(shown) << "no empty list";
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(messages.shown[0].text.startsWith(u"プリンタが設定されていません。"_s));
+    EXPECT_TRUE(messages.shown[0].text.contains(u"プリンタを追加"_s));
+    EXPECT_EQ(messages.shown[0].icon, MsgIcon::Information);
 }
 
 TEST_F(MenuTest, HelpOpensBesideTheMenuWithoutBlockingIt)
@@ -307,6 +336,22 @@ TEST_F(MenuTest, EnterPressesTheFocusedButton)
     button(kButtonVersion)->setFocus();
     QTest::keyClick(button(kButtonVersion), Qt::Key_Return);
     EXPECT_TRUE(opened);
+}
+
+// Left-overs of a deleted album (its journal files) are no album: the menu starts without one and
+// makes no database.
+TEST_F(MenuTest, StaleJournalFilesWithoutTheAlbumAreNoAlbum)
+{
+    ASSERT_TRUE(QFile::remove(album.file(u"zel.qmd"_s)));
+    for (const char16_t* suffix : {u"-wal", u"-shm"}) {
+        QFile stale(album.file(u"zel.qmd"_s + QString::fromUtf16(suffix)));
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+        stale.write(QByteArray(4096, '\x5a'));
+    }
+    EXPECT_TRUE(start());
+    EXPECT_FALSE(menu.DatabaseOpen());
+    EXPECT_FALSE(QFile::exists(album.file(u"zel.qmd"_s)));
+    expectLocked(false);
 }
 
 } // namespace

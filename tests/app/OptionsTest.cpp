@@ -161,7 +161,7 @@ TEST_F(OptionsTest, OkStoresTheControlsInRowsOneAndTwoOnly)
     control(*form, u"C_Kakudai(1)"_s)->setChecked(false);
     control(*form, u"C_Coment"_s)->setChecked(false);
     control(*form, u"C_Hosoku"_s)->setChecked(true);
-    speed(*form)->setValue(1234);             // a drag may stop anywhere
+    speed(*form)->setValue(1234);             // a value stored between the steps is kept
     control(*form, u"Option1(1)"_s)->click(); // 繰り返しを行わない
     control(*form, u"Option2(1)"_s)->click(); // 段
     EXPECT_EQ(control(*form, u"Option1(1)"_s)->text(), u"繰り返しを行わない"_s);
@@ -202,6 +202,46 @@ TEST_F(OptionsTest, SpeedMovesInSteps)
     EXPECT_EQ(s->value(), 10000);
     QTest::keyClick(s, Qt::Key_Home);
     EXPECT_EQ(s->value(), 1000);
+}
+
+TEST_F(OptionsTest, ADraggedKnobLandsOnAStep)
+{
+    auto form = open();
+    QSlider* s = speed(*form);
+    s->setSliderDown(true);
+    for (const auto& [dragged, landed] : {std::pair{6713, 6500}, {6750, 7000}, {1100, 1000}, {9999, 10000}}) {
+        s->setSliderPosition(dragged);
+        EXPECT_EQ(s->value(), landed) << dragged;
+        EXPECT_EQ(Find<QLabel>(form.get(), u"L_Speed"_s)->text(), QString::number(landed));
+    }
+    s->setSliderDown(false);
+}
+
+// A change the album cannot store is said so; the screen stays open with the change on it, and the
+// mirrors keep the stored values.
+TEST_F(OptionsTest, OkThatCannotStoreSaysSoAndStaysOpen)
+{
+    const SettingsRow before = ReadSettingsRow(2);
+    const SettingsRow before1 = ReadSettingsRow(1);
+    const int otherX = before1.x == 4 ? 5 : 4;
+    album.sabotage(u"CREATE TRIGGER refuse BEFORE UPDATE ON \"初期値DB\" WHEN NEW.ini_no = 2 "
+                   u"BEGIN SELECT RAISE(ABORT, 'read-only'); END"_s);
+    auto form = open();
+    bar(*form, 2)->setValue(6);
+    bar(*form, 0)->setValue(otherX);
+    Find<QPushButton>(form.get(), u"cmdOK"_s)->click();
+    EXPECT_EQ(messages.texts(), QStringList{u"変更できませんでした。"_s});
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(bar(*form, 2)->value(), 6);
+    EXPECT_EQ(G_PlayX, before.x);
+    EXPECT_EQ(ReadSettingsRow(2), before);
+    EXPECT_EQ(ReadSettingsRow(1), before1) << "row 1 is stored together with row 2 or not at all";
+
+    album.sabotage(u"DROP TRIGGER refuse"_s);
+    Find<QPushButton>(form.get(), u"cmdOK"_s)->click();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(ReadSettingsRow(2).x, 6);
+    EXPECT_EQ(ReadSettingsRow(1).x, otherX);
 }
 
 } // namespace

@@ -82,7 +82,7 @@ TEST_F(Settings, SavingWritesOnlyItsOwnRows)
     G_PlayAll = 1;
     G_PlaySpeed = 7500;
     G_Lock = 0; // not confirmed: the options screen must not store it
-    S_IniSave(db);
+    EXPECT_TRUE(S_IniSave(db));
     EXPECT_EQ(row(1).mid(0, 3), (QStringList{u"6"_s, u"1"_s, u"1"_s}));
     EXPECT_EQ(row(2), (QStringList{u"2"_s, u"2"_s, u"1"_s, u"7500"_s, u"1"_s, u"1"_s, u"1"_s, u"1"_s}));
     EXPECT_EQ(row(3).value(0), u"1"_s);

@@ -401,6 +401,25 @@ TEST_P(RegisterScreen, RefusedWritesAreReported)
     EXPECT_EQ(stored(), Stored({{1, u"旅行"_s}}));
 }
 
+// Names are one line, and a write the album refuses leaves the typed name for another try.
+TEST_P(RegisterScreen, APastedNameIsOneLineAndAFailedSaveKeepsIt)
+{
+    open();
+    add(u"運動\n会"_s);
+    EXPECT_EQ(listed(), QStringList{u"運動会"_s});
+    EXPECT_EQ(stored(), Stored({{1, u"運動会"_s}}));
+
+    m_album.sabotage(u"CREATE TRIGGER refuse BEFORE INSERT ON \""_s + config().table +
+                     u"\" BEGIN SELECT RAISE(ABORT, 'read-only'); END"_s);
+    add(u"旅行"_s);
+    EXPECT_EQ(m_messages.texts(), QStringList{u"登録できませんでした。"_s});
+    EXPECT_EQ(nameBox()->text(), u"旅行"_s);
+    EXPECT_EQ(focused(), nameBox());
+    m_album.sabotage(u"DROP TRIGGER refuse"_s);
+    click(u"S_New"_s);
+    EXPECT_EQ(stored(), Stored({{1, u"運動会"_s}, {2, u"旅行"_s}}));
+}
+
 TEST_P(RegisterScreen, NoNewIdPastTheSixteenBitRange)
 {
     storeDirectly({{32767, u"最後"_s}});

@@ -1,0 +1,158 @@
+// Every screen as a screen reader meets it. A new screen adds one row to kScreens.
+
+#include "AppFixture.h"
+
+#include "Accessibility.h"
+
+#include "app/Form_Lock.h"
+#include "app/Form_Menu.h"
+#include "app/Form_Options.h"
+#include "app/Form_Version.h"
+#include "master/Form_EraRegister.h"
+#include "master/Form_GroupRegister.h"
+#include "master/Form_PeopleRegister.h"
+#include "master/Form_WhatRegister.h"
+
+#include <QAccessible>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct ScreenCase {
+    const char* name;
+    std::function<std::unique_ptr<QWidget>()> open;
+};
+
+template <class Screen> std::unique_ptr<QWidget> openScreen()
+{
+    return std::make_unique<Screen>(nullptr);
+}
+
+// The people register with a person chosen, so that 変更 and 削除 are enabled too.
+std::unique_ptr<QWidget> openPeopleWithChoice()
+{
+    auto screen = std::make_unique<Form_PeopleRegister>(nullptr);
+    auto* list = screen->findChild<QListWidget*>(u"L_List"_s);
+    if (list && list->count() > 0) {
+        list->setCurrentRow(0);
+    }
+    return screen;
+}
+
+const ScreenCase kScreens[] = {
+    {"Menu", [] { return std::unique_ptr<QWidget>(std::make_unique<Form_Menu>()); }},
+    {"GroupRegister", openScreen<Form_GroupRegister>},
+    {"WhatRegister", openScreen<Form_WhatRegister>},
+    {"PeopleRegister", openScreen<Form_PeopleRegister>},
+    {"PeopleRegisterChosen", openPeopleWithChoice},
+    {"EraRegister", openScreen<Form_EraRegister>},
+    {"Options", openScreen<Form_Options>},
+    {"Lock", openScreen<Form_Lock>},
+    {"Version", openScreen<Form_Version>},
+};
+
+class EveryScreen : public AppTest, public ::testing::WithParamInterface<ScreenCase> {
+protected:
+    void SetUp() override
+    {
+        Zel_DBAccess db;
+        S_DBOpen(db);
+        ASSERT_TRUE(db.F_MDBInsert(u"グループDB"_s, u"gu_id,gu_name"_s, u"?,?"_s, {1, u"家族"_s}));
+        ASSERT_TRUE(db.F_MDBInsert(u"名前DB"_s, u"na_id,na_name,na_yy,na_mm,na_dd,na_sex,na_guid"_s,
+                                   u"?,?,?,?,?,?,?"_s, {1, u"花子"_s, u"1980"_s, u"1"_s, u"1"_s, u"1"_s, 1}));
+    }
+};
+
+TEST_P(EveryScreen, NamesEveryControlAndHidesItsDecoration)
+{
+    const std::unique_ptr<QWidget> screen = GetParam().open();
+    ShowActive(screen.get());
+    ExpectAccessible(screen.get());
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, EveryScreen, ::testing::ValuesIn(kScreens),
+                         [](const ::testing::TestParamInfo<ScreenCase>& p) { return p.param.name; });
+
+TEST_F(AppTest, TheMenuIsAWindowNamedByItsTitle)
+{
+    Form_Menu menu;
+    ShowActive(&menu);
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&menu);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->role(), QAccessible::Window);
+    EXPECT_EQ(window->text(QAccessible::Name), u"トモリエ"_s);
+}
+
+TEST_F(AppTest, PeopleRegisterBoxesAreNamedByTheirLabels)
+{
+    Form_PeopleRegister screen(nullptr);
+    ShowActive(&screen);
+    const std::pair<const char16_t*, const char16_t*> names[] = {
+        {u"T_Name", u"名前"},
+        {u"T_YYYY", u"西暦 年"},
+        {u"T_MM", u"月"},
+        {u"T_DD", u"日"},
+        {u"T_Age", u"年齢"},
+        {u"T_Wa_YY", u"和暦 年"},
+        {u"C_Cyois", u"グループ絞り込み"},
+        {u"C_Sort", u"並び順"},
+        {u"C_Sex", u"性別"},
+        {u"C_Group", u"グループ"},
+    };
+    for (const auto& [object, spoken] : names) {
+        QWidget* control = Find(&screen, QString::fromUtf16(object));
+        ASSERT_NE(control, nullptr);
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(control);
+        EXPECT_EQ(iface->text(QAccessible::Name), QString::fromUtf16(spoken));
+    }
+    // A choice box keeps its name whichever item it shows; the item is its value.
+    auto* sort = Find<QComboBox>(&screen, u"C_Sort"_s);
+    sort->setCurrentIndex(1);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(sort);
+    EXPECT_EQ(iface->text(QAccessible::Name), u"並び順"_s);
+    EXPECT_EQ(iface->text(QAccessible::Value), u"名前順"_s);
+    // Labels beside a box lead to it.
+    bool sexLabelled = false;
+    for (const QLabel* label : screen.findChildren<QLabel*>()) {
+        sexLabelled = sexLabelled || label->buddy() == Find(&screen, u"C_Sex"_s);
+    }
+    EXPECT_TRUE(sexLabelled);
+}
+
+// The checker itself finds what it is meant to find.
+TEST(AccessibilityChecker, FindsUnnamedSharedAndDecorativeControls)
+{
+    QDialog dialog;
+    dialog.setWindowTitle(u"試験"_s);
+    auto* unnamed = new QLineEdit(&dialog);
+    unnamed->setObjectName(u"T_Unnamed"_s);
+    auto* first = new QLineEdit(&dialog);
+    first->setObjectName(u"T_First"_s);
+    first->setAccessibleName(u"月"_s);
+    auto* second = new QLineEdit(&dialog);
+    second->setObjectName(u"T_Second"_s);
+    second->setAccessibleName(u"月"_s);
+    auto* hidden = new QLineEdit(&dialog);
+    hidden->hide();
+    auto* disabled = new QLineEdit(&dialog);
+    disabled->setEnabled(false);
+    auto* picture = new QLabel(&dialog);
+    picture->setObjectName(u"Image1"_s);
+    picture->setProperty(kDecorativeProperty, true);
+    dialog.show();
+
+    const QStringList faults = AccessibilityFaults(&dialog);
+    ASSERT_EQ(faults.size(), 3) << faults.join(u'\n').toStdString();
+    EXPECT_TRUE(faults[0].startsWith(u"T_Unnamed"_s)) << faults[0].toStdString();
+    EXPECT_TRUE(faults[1].startsWith(u"T_Second"_s)) << faults[1].toStdString();
+    EXPECT_TRUE(faults[2].startsWith(u"Image1"_s)) << faults[2].toStdString();
+}
+
+} // namespace

@@ -1,0 +1,126 @@
+#include "Accessibility.h"
+
+#include "TestSupport.h"
+
+#include "platform/Pictures.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QHash>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString describe(QAccessibleInterface* iface)
+{
+    const QObject* o = iface->object();
+    const QString name = o ? o->objectName() : QString();
+    const QString kind = o ? QString::fromLatin1(o->metaObject()->className()) : u"?"_s;
+    return (name.isEmpty() ? kind : name) + u" (role %1)"_s.arg(int(iface->role()));
+}
+
+bool isControl(QAccessibleInterface* iface)
+{
+    switch (iface->role()) {
+    case QAccessible::PushButton:
+    case QAccessible::CheckBox:
+    case QAccessible::RadioButton:
+    case QAccessible::ComboBox:
+    case QAccessible::EditableText:
+    case QAccessible::SpinBox:
+    case QAccessible::Slider:
+    case QAccessible::ScrollBar:
+    case QAccessible::List:
+    case QAccessible::Table:
+    case QAccessible::Tree:
+        return true;
+    default:
+        break;
+    }
+    if (iface->state().focusable || iface->valueInterface() || iface->state().editable) {
+        return true;
+    }
+    if (QAccessibleActionInterface* actions = iface->actionInterface()) {
+        const QStringList names = actions->actionNames();
+        return names.contains(QAccessibleActionInterface::pressAction()) ||
+               names.contains(QAccessibleActionInterface::toggleAction());
+    }
+    return false;
+}
+
+// Controls whose children are their own parts (list rows, the box of a choice), not further controls.
+bool keepsItsParts(QAccessible::Role role)
+{
+    return role == QAccessible::List || role == QAccessible::Table || role == QAccessible::Tree ||
+           role == QAccessible::ComboBox || role == QAccessible::ScrollBar || role == QAccessible::Slider ||
+           role == QAccessible::SpinBox;
+}
+
+void walk(QAccessibleInterface* parent, QHash<QString, QString>& names, QStringList& faults)
+{
+    for (int i = 0; i < parent->childCount(); ++i) {
+        QAccessibleInterface* iface = parent->child(i);
+        if (!iface || !iface->isValid()) {
+            continue;
+        }
+        const QAccessible::State state = iface->state();
+        const QString who = describe(iface);
+        const QString name = iface->text(QAccessible::Name).trimmed();
+        const QObject* o = iface->object();
+        if (o && o->property(kDecorativeProperty).toBool()) {
+            faults << who + u": decoration exposed"_s;
+            continue;
+        }
+        if (iface->role() == QAccessible::Graphic && name.isEmpty() && !state.invisible) {
+            faults << who + u": unnamed picture"_s;
+        }
+        if (!state.invisible && !state.disabled && isControl(iface)) {
+            if (name.isEmpty()) {
+                faults << who + u": no accessible name"_s;
+            } else if (names.contains(name)) {
+                faults << who + u": shares the name \""_s + name + u"\" with "_s + names.value(name);
+            } else {
+                names.insert(name, who);
+            }
+            if (iface->role() == QAccessible::ComboBox && !name.isEmpty() &&
+                name == iface->text(QAccessible::Value)) {
+                faults << who + u": named by its current item \""_s + name + u"\""_s;
+            }
+        }
+        if (!keepsItsParts(iface->role())) {
+            walk(iface, names, faults);
+        }
+    }
+}
+
+} // namespace
+
+QStringList AccessibilityFaults(QWidget* screen)
+{
+    QStringList faults;
+    QAccessibleInterface* root = QAccessible::queryAccessibleInterface(screen);
+    if (!root || !root->isValid()) {
+        return {u"no accessible interface"_s};
+    }
+    if (root->text(QAccessible::Name).trimmed().isEmpty()) {
+        faults << describe(root) + u": window without a name"_s;
+    }
+    QHash<QString, QString> names;
+    walk(root, names, faults);
+    return faults;
+}
+
+void ExpectAccessible(QWidget* screen)
+{
+    if (!screen->isVisible()) {
+        screen->show();
+        QApplication::processEvents();
+    }
+    const QStringList faults = AccessibilityFaults(screen);
+    EXPECT_TRUE(faults.isEmpty()) << screen->objectName().toStdString() << ":\n  "
+                                  << faults.join(u"\n  "_s).toStdString();
+}
