@@ -120,18 +120,24 @@ void BM_RegisterCopy(benchmark::State& state)
     const Sources& src = sources();
     double ours = 0;
     double cp = 0;
+    double cpSync = 0;
     for (auto _ : state) {
         Album album;
         QDir().mkdir(u"cp"_s);
         ::sync();
-        cp += seconds([&] { tool(u"cp"_s, QStringList{u"-t"_s, u"cp"_s} + src.paths(src.dir.path())); });
-        ::sync();
+        const double copied = seconds([&] {
+            tool(u"cp"_s, QStringList{u"-t"_s, u"cp"_s} + src.paths(src.dir.path()));
+        });
+        cp += copied;
+        // What cp leaves to the page cache, written out: the price of the flushes registration makes.
+        cpSync += copied + seconds([] { ::sync(); });
         const double t = album.registerAll(src.dir.path(), u"0"_s);
         ours += t;
         state.SetIterationTime(t);
     }
     state.counters["ratio_vs_cp"] = ours / cp;
     state.counters["cp_s"] = cp / double(state.iterations());
+    state.counters["ratio_vs_cp_then_sync"] = ours / cpSync;
 }
 
 void BM_RegisterMove(benchmark::State& state)

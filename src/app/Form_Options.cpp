@@ -135,13 +135,13 @@ void Form_Options::buildControls()
     S_Speed->setPageStep(kSpeedStep);
     S_Speed->setTickPosition(QSlider::TicksBelow);
     S_Speed->setTickInterval(1000);
-    Zel_Place(S_Speed, 1140, 3450, 2730, 420);
+    Zel_Place(S_Speed, 1140, 3450, 2460, 420);
     NameByLabel(timerLabel, S_Speed, u"タイマ ミリ秒"_s);
-    // "10000" does not fit in the 210 twips before a unit at 4200: value and unit share the room up to the
-    // edge.
-    L_Speed = addLabel(this, u"L_Speed"_s, QString::number(S_Speed->value()), 3930, 3540, 540);
+    // "10000" does not fit in the 210 twips before a unit at 4200: the value gets room of its own, with
+    // a gap before the unit.
+    L_Speed = addLabel(this, u"L_Speed"_s, QString::number(S_Speed->value()), 3630, 3540, 720);
     L_Speed->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    addLabel(this, u"Label10"_s, u"ミリ秒"_s, 4500, 3540, 560);
+    addLabel(this, u"Label10"_s, u"ミリ秒"_s, 4440, 3540, 620);
     connect(S_Speed, &QSlider::valueChanged, this, &Form_Options::S_Speed_Scroll);
     // A dragged knob lands on the steps the keys and clicks use.
     connect(S_Speed, &QSlider::actionTriggered, this, &Form_Options::S_Speed_Action);
@@ -151,6 +151,7 @@ void Form_Options::buildControls()
     Frame2->setObjectName(u"Frame2"_s);
     Frame2->setFrameShape(QFrame::NoFrame);
     Zel_Place(Frame2, 300, 3900, 4700, 420);
+    NameControl(Frame2, u"繰り返し"_s);
     Option1[0] = addChoice<PictureRadio>(Frame2, u"Option1(0)"_s, u"繰り返しを行う"_s, 0, 0, 2100);
     Option1[1] = addChoice<PictureRadio>(Frame2, u"Option1(1)"_s, u"繰り返しを行わない"_s, 2220, 0, 2400);
 
@@ -158,6 +159,7 @@ void Form_Options::buildControls()
     Frame1->setObjectName(u"Frame1"_s);
     Frame1->setFrameShape(QFrame::NoFrame);
     Zel_Place(Frame1, 300, 4500, 4700, 420);
+    NameControl(Frame1, u"表示の仕方"_s);
     Option2[0] = addChoice<PictureRadio>(Frame1, u"Option2(0)"_s, u"順次"_s, 0, 0, 1380);
     Option2[1] = addChoice<PictureRadio>(Frame1, u"Option2(1)"_s, u"段"_s, 1560, 0, 1380);
     Option2[2] = addChoice<PictureRadio>(Frame1, u"Option2(2)"_s, u"一括"_s, 3120, 0, 1380);

@@ -5,6 +5,9 @@
 
 #include <QDir>
 
+#include <future>
+#include <map>
+
 using namespace Qt::StringLiterals;
 
 SerialSearch::Folder* SerialSearch::folder(int what, int yy, int mm, QString& reason)
@@ -90,9 +93,17 @@ void step(int p, QStringView what)
     }
 }
 
-PhotoOutcome registerOne(Zel_DBAccess& db, SerialSearch& search, int p, const QString& source, bool move,
-                         const QString& fav, const BatchValues& batch)
+// copy is the photo's data, already copied into its folder, for a photo marked 複写; null for 移動.
+PhotoOutcome registerOne(Zel_DBAccess& db, SerialSearch& search, int p, const QString& source,
+                         PreparedCopy* copy, const QString& fav, const BatchValues& batch)
 {
+    const bool move = copy == nullptr;
+    if (copy && !copy->result().ok()) {
+        PhotoOutcome failed;
+        failed.photo = p;
+        failed.reason = copy->result().reason;
+        return failed;
+    }
     PhotoOutcome out;
     out.photo = p;
     const PhotoValues v = F_PhotoValues(p, batch);
@@ -104,7 +115,7 @@ PhotoOutcome registerOne(Zel_DBAccess& db, SerialSearch& search, int p, const QS
         }
         const QString target = F_PhotoPath(v.what, v.yy, v.mm, serial, type);
         MoveKind kind = MoveKind::Copied;
-        const FileResult placed = move ? Zel_MoveNew(source, target, &kind) : Zel_CopyNew(source, target);
+        const FileResult placed = move ? Zel_MoveNew(source, target, &kind) : copy->Place(target);
         if (placed.exists()) {
             search.Take(v.what, v.yy, v.mm, serial, type);
             continue;
@@ -153,6 +164,15 @@ QVector<PhotoOutcome> S_AlbumEntry(Zel_DBAccess& db, const QString& sourceFolder
     SerialSearch search(db);
     const QString folder = sourceFolder.endsWith(u'/') ? sourceFolder : sourceFolder + u'/';
     const int n = std::min<int>(files.size(), marks.size());
+    auto isCopy = [&](int p) { return marks[p].Mark == u"0"_s; };
+    // The next copy's data is written and flushed on another thread while this photo takes its
+    // name and its record: the disk works while the database commits.
+    auto prepare = [&](int p) {
+        const PhotoValues v = F_PhotoValues(p, batch);
+        return std::async(std::launch::async, &PreparedCopy::Prepare, folder + files[p],
+                          F_MonthFolder(v.what, v.yy, v.mm));
+    };
+    std::map<int, std::future<PreparedCopy>> ahead;
     for (int p = 0; p < n; ++p) {
         if (progress) {
             progress(p);
@@ -161,8 +181,24 @@ QVector<PhotoOutcome> S_AlbumEntry(Zel_DBAccess& db, const QString& sourceFolder
         if (mark.Mark != u"0"_s && mark.Mark != u"1"_s) {
             continue;
         }
-        PhotoOutcome out =
-            registerOne(db, search, p, folder + files[p], mark.Mark == u"1"_s, mark.Fav, batch);
+        PhotoOutcome out;
+        if (isCopy(p)) {
+            if (!ahead.contains(p)) {
+                ahead.emplace(p, prepare(p));
+            }
+            PreparedCopy copy = ahead.at(p).get();
+            ahead.erase(p);
+            int q = p + 1;
+            while (q < n && marks[q].Mark != u"0"_s && marks[q].Mark != u"1"_s) {
+                ++q;
+            }
+            if (q < n && isCopy(q)) {
+                ahead.emplace(q, prepare(q));
+            }
+            out = registerOne(db, search, p, folder + files[p], &copy, mark.Fav, batch);
+        } else {
+            out = registerOne(db, search, p, folder + files[p], nullptr, mark.Fav, batch);
+        }
         if (out.ok) {
             mark.Mark = u"2"_s;
             mark.Done = true;

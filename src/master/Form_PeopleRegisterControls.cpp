@@ -43,22 +43,23 @@ QLineEdit* makeNumberBox(QWidget* form, const QString& name, int length, int lef
 
 void Form_PeopleRegister::buildControls()
 {
-    setFixedSize(Zel_Twips(7440), Zel_Twips(5400));
+    // Wide enough for a whole group name in the filter and "ｸﾞﾙｰﾌﾟを登録して下さい。" in C_Group.
+    setFixedSize(Zel_Twips(8760), Zel_Twips(5400));
     Zel_SetBackground(this, QString::fromUtf16(kFormBackground));
 
-    m_cyois = makeChoice(this, u"C_Cyois"_s, 240, 180, 1500);
+    m_cyois = makeChoice(this, u"C_Cyois"_s, 240, 180, 2400);
     NameControl(m_cyois, u"グループ絞り込み"_s);
-    QLabel* sortLabel = makeLabel(this, u"並び順"_s, 1830, 180, 600);
-    m_sort = makeChoice(this, u"C_Sort"_s, 2400, 180, 1440);
+    QLabel* sortLabel = makeLabel(this, u"並び順"_s, 2730, 180, 600);
+    m_sort = makeChoice(this, u"C_Sort"_s, 3330, 180, 1470);
     NameByLabel(sortLabel, m_sort);
     m_list = new ChoiceList(this);
     m_list->setObjectName(u"L_List"_s);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    Zel_Place(m_list, 240, 660, 3600, 4500);
+    Zel_Place(m_list, 240, 660, 4560, 4500);
     NameControl(m_list, u"登場人物一覧"_s);
 
-    const int labels = 4080;
-    const int boxes = 5160;
+    const int labels = 5040;
+    const int boxes = 6120;
     m_name = new QLineEdit(this);
     m_name->setObjectName(u"T_Name"_s);
     m_name->setMaxLength(10);
@@ -70,32 +71,32 @@ void Form_PeopleRegister::buildControls()
 
     QLabel* eraLabel = makeLabel(this, u"和暦入力"_s, labels, 780, 1000);
     m_gengou = makeChoice(this, u"C_Gengou"_s, boxes, 780, 1000);
-    m_waYY = makeNumberBox(this, u"T_Wa_YY"_s, 2, 6240, 765, 420);
+    m_waYY = makeNumberBox(this, u"T_Wa_YY"_s, 2, 7200, 765, 420);
     m_waYY->setAttribute(Qt::WA_InputMethodEnabled, false);
-    QLabel* eraYearLabel = makeLabel(this, u"年"_s, 6720, 765, 300);
+    QLabel* eraYearLabel = makeLabel(this, u"年"_s, 7680, 765, 300);
     NameByLabel(eraLabel, m_gengou, u"和暦 元号"_s);
     NameByLabel(eraYearLabel, m_waYY, u"和暦 年"_s);
 
     QLabel* westernLabel = makeLabel(this, u"西暦入力"_s, labels, 1260, 1000);
     m_yyyy = makeNumberBox(this, u"T_YYYY"_s, 4, boxes, 1260, 720);
-    m_mm = makeNumberBox(this, u"T_MM"_s, 2, 5940, 1260, 420);
-    QLabel* monthLabel = makeLabel(this, u"月"_s, 6380, 1260, 240);
-    m_dd = makeNumberBox(this, u"T_DD"_s, 2, 6660, 1260, 420);
-    QLabel* dayLabel = makeLabel(this, u"日"_s, 7100, 1260, 240);
+    m_mm = makeNumberBox(this, u"T_MM"_s, 2, 6900, 1260, 420);
+    QLabel* monthLabel = makeLabel(this, u"月"_s, 7340, 1260, 240);
+    m_dd = makeNumberBox(this, u"T_DD"_s, 2, 7620, 1260, 420);
+    QLabel* dayLabel = makeLabel(this, u"日"_s, 8060, 1260, 240);
     NameByLabel(westernLabel, m_yyyy, u"西暦 年"_s);
     NameByLabel(monthLabel, m_mm);
     NameByLabel(dayLabel, m_dd);
 
     QLabel* ageLabel = makeLabel(this, u"年齢入力"_s, labels, 1740, 1000);
     m_age = makeNumberBox(this, u"T_Age"_s, 4, boxes, 1740, 720);
-    makeLabel(this, u"才"_s, 5940, 1740, 300);
+    makeLabel(this, u"才"_s, 6900, 1740, 300);
     NameByLabel(ageLabel, m_age, u"年齢"_s);
 
     QLabel* sexLabel = makeLabel(this, u"性   別"_s, labels, 2280, 1000);
     m_sex = makeChoice(this, u"C_Sex"_s, boxes, 2280, 900);
     NameByLabel(sexLabel, m_sex);
     QLabel* groupLabel = makeLabel(this, u"ｸﾞﾙｰﾌﾟ"_s, labels, 2760, 1000);
-    m_group = makeChoice(this, u"C_Group"_s, boxes, 2760, 2160);
+    m_group = makeChoice(this, u"C_Group"_s, boxes, 2760, 2520);
     NameByLabel(groupLabel, m_group);
 
     auto makeButton = [this](const QString& name, const QString& text, int left, int top) {
@@ -109,12 +110,12 @@ void Form_PeopleRegister::buildControls()
     };
     m_groupAdd = makeButton(u"S_Group_Add"_s, u"グループ追加"_s, boxes, 3210);
     m_new = makeButton(u"S_New"_s, u"新規登録"_s, labels, 3900);
-    m_update = makeButton(u"S_UpDate"_s, u"変更"_s, 5760, 3900);
+    m_update = makeButton(u"S_UpDate"_s, u"変更"_s, 6720, 3900);
     m_del = makeButton(u"S_Del"_s, u"削除"_s, labels, 4560);
     // Nothing is chosen until the list has been read and an entry clicked.
     m_update->setEnabled(false);
     m_del->setEnabled(false);
-    m_end = makeButton(u"S_End"_s, u"終了"_s, 5760, 4560);
+    m_end = makeButton(u"S_End"_s, u"終了"_s, 6720, 4560);
 
     m_delMsg = new QLabel(u"ここでは削除できません"_s, this);
     m_delMsg->setObjectName(u"削除MSG"_s);

@@ -1,6 +1,7 @@
 #include "FileOps.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <atomic>
 #include <cerrno>
@@ -130,86 +131,118 @@ int copyData(int in, int out)
 
 std::atomic<unsigned> tempCounter{0};
 
-// Copies the open source into the folder under name. A crash leaves nothing behind when the file
-// system offers nameless files; elsewhere at most one temporary file.
-int copyInto(int source, const QByteArray& target)
-{
-    QByteArray folderPath;
-    QByteArray name;
-    splitPath(target, folderPath, name);
-    Fd folder(::open(folderPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.get() < 0) {
-        return errno;
-    }
-    // Cheap early refusal; the final link refuses atomically anyway.
-    struct stat existing;
-    if (::fstatat(folder.get(), name.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
-        return EEXIST;
-    }
-    ::posix_fadvise(source, 0, 0, POSIX_FADV_SEQUENTIAL);
+} // namespace
 
-    QByteArray tempName;
-    Fd out(::openat(folder.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644));
-    if (out.get() < 0) {
-        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT) {
-            return errno;
+struct PreparedCopy::State {
+    int folder = -1;
+    int file = -1;
+    QByteArray tempName; // empty for a nameless file
+    ~State()
+    {
+        if (!tempName.isEmpty()) {
+            ::unlinkat(folder, tempName.constData(), 0);
         }
-        tempName =
-            ".tomorie-" + QByteArray::number(::getpid()) + '-' + QByteArray::number(tempCounter++) + ".tmp";
-        out.reset(
-            ::openat(folder.get(), tempName.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644));
-        if (out.get() < 0) {
-            return errno;
+        if (file >= 0) {
+            ::close(file);
+        }
+        if (folder >= 0) {
+            ::close(folder);
         }
     }
-    auto dropTemp = [&] {
-        if (!tempName.isEmpty()) {
-            ::unlinkat(folder.get(), tempName.constData(), 0);
+};
+
+PreparedCopy::PreparedCopy() = default;
+PreparedCopy::~PreparedCopy() = default;
+PreparedCopy::PreparedCopy(PreparedCopy&&) noexcept = default;
+PreparedCopy& PreparedCopy::operator=(PreparedCopy&&) noexcept = default;
+
+PreparedCopy PreparedCopy::Prepare(const QString& source, const QString& folder)
+{
+    PreparedCopy copy;
+    Fd in(::open(native(source).constData(), O_RDONLY | O_CLOEXEC));
+    struct stat st;
+    if (in.get() < 0 || ::fstat(in.get(), &st) != 0) {
+        copy.m_result = FileResult::fail(errno, source);
+        return copy;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        copy.m_result = FileResult::fail(EISDIR, source);
+        return copy;
+    }
+    ::posix_fadvise(in.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    auto state = std::make_unique<State>();
+    state->folder = ::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (state->folder < 0) {
+        copy.m_result = FileResult::fail(errno, folder);
+        return copy;
+    }
+    state->file = ::openat(state->folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+    if (state->file < 0) {
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT) {
+            copy.m_result = FileResult::fail(errno, folder);
+            return copy;
         }
-    };
-    int error = copyData(source, out.get());
-    if (error == 0 && ::fdatasync(out.get()) != 0) {
+        const QByteArray name =
+            ".tomorie-" + QByteArray::number(::getpid()) + '-' + QByteArray::number(tempCounter++) + ".tmp";
+        state->file =
+            ::openat(state->folder, name.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644);
+        if (state->file < 0) {
+            copy.m_result = FileResult::fail(errno, folder);
+            return copy;
+        }
+        state->tempName = name;
+    }
+    int error = copyData(in.get(), state->file);
+    if (error == 0 && ::fdatasync(state->file) != 0) {
         error = errno;
     }
     if (error != 0) {
-        dropTemp();
-        return error;
+        copy.m_result = FileResult::fail(error, folder);
+        return copy;
     }
-    if (tempName.isEmpty()) {
-        if (::linkat(out.get(), "", folder.get(), name.constData(), AT_EMPTY_PATH) != 0) {
-            if (errno != ENOENT && errno != EPERM) {
-                return errno;
-            }
-            const QByteArray self = "/proc/self/fd/" + QByteArray::number(out.get());
-            if (::linkat(AT_FDCWD, self.constData(), folder.get(), name.constData(), AT_SYMLINK_FOLLOW) !=
-                0) {
-                return errno;
-            }
-        }
-    } else {
-        if (::linkat(folder.get(), tempName.constData(), folder.get(), name.constData(), 0) != 0) {
-            // File systems without hard links still refuse to replace with RENAME_NOREPLACE.
-            if (errno == EEXIST || ::renameat2(folder.get(), tempName.constData(), folder.get(),
-                                               name.constData(), RENAME_NOREPLACE) != 0) {
-                error = errno;
-                dropTemp();
-                return error;
-            }
-        } else {
-            dropTemp();
-        }
-    }
-    if (out.close() != 0) {
-        error = errno;
-        ::unlinkat(folder.get(), name.constData(), 0);
-        return error;
-    }
-    // The new name reaches the disk before the caller records it.
-    ::fsync(folder.get());
-    return 0;
+    copy.m_state = std::move(state);
+    return copy;
 }
 
-} // namespace
+FileResult PreparedCopy::Place(const QString& target)
+{
+    if (!m_state) {
+        return m_result.ok() ? FileResult::fail(EBADF, target) : m_result;
+    }
+    QByteArray folderPath;
+    QByteArray name;
+    splitPath(native(target), folderPath, name);
+    State& st = *m_state;
+    if (st.tempName.isEmpty()) {
+        if (::linkat(st.file, "", st.folder, name.constData(), AT_EMPTY_PATH) != 0) {
+            if (errno != ENOENT && errno != EPERM) {
+                return FileResult::fail(errno, target);
+            }
+            const QByteArray self = "/proc/self/fd/" + QByteArray::number(st.file);
+            if (::linkat(AT_FDCWD, self.constData(), st.folder, name.constData(), AT_SYMLINK_FOLLOW) != 0) {
+                return FileResult::fail(errno, target);
+            }
+        }
+    } else if (::linkat(st.folder, st.tempName.constData(), st.folder, name.constData(), 0) != 0) {
+        // File systems without hard links still refuse to replace with RENAME_NOREPLACE.
+        if (errno == EEXIST || ::renameat2(st.folder, st.tempName.constData(), st.folder, name.constData(),
+                                           RENAME_NOREPLACE) != 0) {
+            return FileResult::fail(errno, target);
+        }
+        st.tempName.clear();
+    }
+    if (::close(st.file) != 0) {
+        const int error = errno;
+        st.file = -1;
+        ::unlinkat(st.folder, name.constData(), 0);
+        return FileResult::fail(error, target);
+    }
+    st.file = -1;
+    // The new name reaches the disk before the caller records it.
+    ::fsync(st.folder);
+    m_state.reset();
+    return {};
+}
 
 bool FileResult::exists() const
 {
@@ -252,19 +285,13 @@ FileResult Zel_MakeFolder(const QString& path, bool parents)
 
 FileResult Zel_CopyNew(const QString& source, const QString& target)
 {
-    Fd in(::open(native(source).constData(), O_RDONLY | O_CLOEXEC));
-    if (in.get() < 0) {
-        return FileResult::fail(errno, source);
+    // Cheap early refusal; placing refuses atomically anyway.
+    struct stat existing;
+    if (::lstat(native(target).constData(), &existing) == 0) {
+        return FileResult::fail(EEXIST, target);
     }
-    struct stat st;
-    if (::fstat(in.get(), &st) != 0) {
-        return FileResult::fail(errno, source);
-    }
-    if (!S_ISREG(st.st_mode)) {
-        return FileResult::fail(EISDIR, source);
-    }
-    const int error = copyInto(in.get(), native(target));
-    return error == 0 ? FileResult{} : FileResult::fail(error, target);
+    PreparedCopy copy = PreparedCopy::Prepare(source, QFileInfo(target).path());
+    return copy.Place(target);
 }
 
 FileResult Zel_MoveNew(const QString& source, const QString& target, MoveKind* kind)

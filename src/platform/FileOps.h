@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <memory>
+
 // The outcome of one file operation.
 struct FileResult {
     int error = 0;
@@ -22,6 +24,26 @@ FileResult Zel_MakeFolder(const QString& path, bool parents = false);
 // temporary) file in the target's folder and is flushed to disk before it takes the target name,
 // so the target is either absent or whole, also after a crash.
 FileResult Zel_CopyNew(const QString& source, const QString& target);
+
+// A copy made ahead of its name: the source's data in a nameless (or temporary) file of the target
+// folder, flushed to disk. Place gives it a name, refusing an existing one (and may be tried again
+// with another); a copy dropped unplaced leaves nothing behind. Prepare may run on another thread.
+class PreparedCopy {
+public:
+    PreparedCopy();
+    ~PreparedCopy();
+    PreparedCopy(PreparedCopy&&) noexcept;
+    PreparedCopy& operator=(PreparedCopy&&) noexcept;
+    static PreparedCopy Prepare(const QString& source, const QString& folder);
+    // Why the copy could not be made; success once it waits for its name.
+    const FileResult& result() const { return m_result; }
+    FileResult Place(const QString& target);
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+    FileResult m_result;
+};
 
 enum class MoveKind { Renamed, Copied };
 

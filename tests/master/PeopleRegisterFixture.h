@@ -131,9 +131,11 @@ protected:
     {
         Zel_DBAccess db;
         S_DBOpen(db);
+        // Each photo has a file of its own: one record per what, month, serial and type.
+        static int serial = 0;
         ASSERT_TRUE(db.F_MDBInsert(
             u"管理DB"_s, u"Ka_yy,Ka_mm,Ka_dd,ka_baid,ka_syaid,ka_keisiki,ka_taitol,ka_ok,ka_nameid"_s,
-            u"?,?,?,?,?,?,?,?,?"_s, {2020, 5, 3, 1, 1, u"JPG"_s, u"花見"_s, u"0"_s, persons}));
+            u"?,?,?,?,?,?,?,?,?"_s, {2020, 5, 3, 1, ++serial, u"JPG"_s, u"花見"_s, u"0"_s, persons}));
     }
 
     static void setPhotoPersons(const QString& persons)
