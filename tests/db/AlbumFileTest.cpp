@@ -1,7 +1,7 @@
 // The album file deleted or replaced under a running program: noticed at the next statement.
 
 #include "AlbumMaker.h"
-#include "TestSupport.h"
+#include "CoreSupport.h"
 #include "db/Zel_DBAccess.h"
 
 #include <QFile>
@@ -40,8 +40,8 @@ TEST(AlbumFile, ADeletedOrReplacedFileIsNoticedOnceAndNothingMoreIsWritten)
 
         QTemporaryDir other;
         if (c.replace) {
-            ASSERT_TRUE(Zel_MakeAlbum(other.path(), nullptr));
             const QString fresh = other.filePath(u"zel.qmd"_s);
+            ASSERT_TRUE(Zel_MakeAlbumDatabase(fresh, nullptr));
             ASSERT_EQ(::rename(QFile::encodeName(fresh).constData(),
                                QFile::encodeName(album.file(u"zel.qmd"_s)).constData()),
                       0);
