@@ -209,7 +209,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const QVector<TableDef>& tables = Zel_Catalogue();
-    const int tableIndex = static_cast<int>(lines[0][1].unicode() % tables.size());
+    const QChar tableChar = lines[0][1];
+    const int tableIndex = static_cast<int>(
+        (tableChar.isDigit() ? tableChar.digitValue() : tableChar.unicode()) % tables.size());
     const TableDef& table = tables[tableIndex];
     const char16_t op = lines[0][0].unicode();
     const int clauses = op == u'S' ? 3 : op == u'D' ? 1 : 2;
