@@ -197,6 +197,8 @@ void checkVocabulary(const Zel_Statement& st)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     g_album = new Album;
+    // libFuzzer ends with exit(): remove the album folder then.
+    std::atexit([] { delete g_album; });
     makeAlbum(*g_album);
     return 0;
 }
