@@ -197,6 +197,8 @@ void checkVocabulary(const Zel_Statement& st)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     g_album = new Album;
+    // libFuzzer ends with exit(): remove the album folder then.
+    std::atexit([] { delete g_album; });
     makeAlbum(*g_album);
     return 0;
 }
@@ -209,7 +211,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const QVector<TableDef>& tables = Zel_Catalogue();
-    const int tableIndex = static_cast<int>(lines[0][1].unicode() % tables.size());
+    const QChar tableChar = lines[0][1];
+    const int tableIndex = static_cast<int>(
+        (tableChar.isDigit() ? tableChar.digitValue() : tableChar.unicode()) % tables.size());
     const TableDef& table = tables[tableIndex];
     const char16_t op = lines[0][0].unicode();
     const int clauses = op == u'S' ? 3 : op == u'D' ? 1 : 2;
