@@ -64,6 +64,13 @@ void enableAll(const QList<QWidget*>& widgets, bool on)
     }
 }
 
+// A pick list that asks for no more room than a few names need, so the screen fits a small display.
+class PickList : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+    QSize sizeHint() const override { return {170, 120}; }
+};
+
 } // namespace
 
 ConditionPanel::ConditionPanel(ConditionScreenKind kind, Zel_DBAccess& db, QWidget* parent)
@@ -83,6 +90,8 @@ QCheckBox* ConditionPanel::check(const QString& name, const QString& text, bool 
         box->setFace(QString::fromUtf16(kButtonFace));
         box->setMinimumHeight(26);
     }
+    // The face's inset keeps the mark and caption off its edges, with or without a picture.
+    box->setMinimumWidth(box->sizeHint().width() + 14);
     return box;
 }
 
@@ -94,6 +103,8 @@ QRadioButton* ConditionPanel::option(const QString& name, const QString& text, b
         radio->setFace(QString::fromUtf16(kButtonFace));
         radio->setMinimumHeight(26);
     }
+    // The face's inset keeps the mark and caption off its edges, with or without a picture.
+    radio->setMinimumWidth(radio->sizeHint().width() + 14);
     return radio;
 }
 
@@ -141,10 +152,10 @@ ConditionPanel::Pick ConditionPanel::pickControls(const QString& prefix, const Q
 {
     const bool play = m_kind != ConditionScreenKind::Extract;
     Pick p;
-    p.moto = new QListWidget(this);
+    p.moto = new PickList(this);
     p.moto->setObjectName(prefix + u"_Moto"_s);
     p.moto->setAccessibleName(spoken + u"の候補"_s);
-    p.saki = new QListWidget(this);
+    p.saki = new PickList(this);
     p.saki->setObjectName(prefix + u"_Saki"_s);
     p.saki->setAccessibleName(spoken + u"の追加先"_s);
     for (QListWidget* l : {p.moto, p.saki}) {
@@ -170,7 +181,6 @@ void ConditionPanel::build()
     grid->addWidget(buildWhen(), 0, 0);
     grid->addWidget(buildWhere(), 0, 1);
     grid->addWidget(buildWho(), 1, 0, 1, 2);
-    grid->addWidget(buildOthers(), 2, 0, 1, 2);
 }
 
 QWidget* ConditionPanel::buildWhen()
@@ -250,7 +260,10 @@ QWidget* ConditionPanel::buildWhen()
             inside->setContentsMargins(6, 2, 6, 2);
             inside->addWidget(m_option1[i]);
             inside->addLayout(lines[i]);
-            rows->addWidget(frame, i, 0, 1, 3);
+            // Two modes a line, so that the screen fits a small display.
+            static constexpr int kRow[] = {0, 1, 1, 2, 2};
+            static constexpr int kColumn[] = {0, 0, 1, 0, 1};
+            rows->addWidget(frame, kRow[i], kColumn[i], 1, i == 0 ? 2 : 1);
         } else {
             auto* label = new QLabel(modes[i], this);
             label->setObjectName(indexed(u"Label_Option1"_s, i));
@@ -260,7 +273,7 @@ QWidget* ConditionPanel::buildWhen()
             rows->addLayout(lines[i], i, 2);
         }
     }
-    rows->setColumnStretch(2, 1);
+    rows->setColumnStretch(framed ? 1 : 2, 1);
     s.body->addLayout(rows);
     s.body->addStretch();
 
@@ -455,6 +468,7 @@ QWidget* ConditionPanel::buildWho()
     right->addWidget(placeMode(1, mode1));
     right->addWidget(placeMode(2, mode2));
     right->addStretch();
+    right->addWidget(buildOthers());
     columns->addLayout(right, 2);
     s.body->addLayout(columns, 1);
 

@@ -229,7 +229,7 @@ bool ConditionScreen::eventFilter(QObject* watched, QEvent* event)
 
 void ConditionScreen::S_Load()
 {
-    adjustSize();
+    resize(sizeHint());
     Zel_CentreOnScreen(this);
     OpenDatabase();
     m_panel->Set() = ConditionSet();
