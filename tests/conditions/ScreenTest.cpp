@@ -8,6 +8,7 @@
 
 #include "ScreenDriver.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -392,6 +393,36 @@ TEST_F(ConditionScreenTest, GroupsAreEnabledByTheirSwitchesAndModes)
     Click(control<QRadioButton>(at("Option2", 2)));
     EXPECT_FALSE(pickList(u"L_name_Moto"_s)->isEnabled());
     EXPECT_TRUE(control<QRadioButton>(u"T_Sex_Woman"_s)->isEnabled());
+}
+
+} // namespace
+
+namespace {
+
+// Every control a person can reach is named for a screen reader, on all three screens.
+TEST_F(ConditionScreenTest, EveryControlHasASpokenName)
+{
+    for (int kind = 0; kind < 3; ++kind) {
+        if (kind == 0) {
+            open<Form_Extract>();
+        } else if (kind == 1) {
+            open<Form_PlayConditions>();
+        } else {
+            open<Form_SaverConditions>();
+        }
+        for (QWidget* w : form->findChildren<QWidget*>()) {
+            const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
+                                 qobject_cast<QComboBox*>(w) || qobject_cast<QListWidget*>(w);
+            if (!control || !(w->focusPolicy() & Qt::TabFocus)) {
+                continue;
+            }
+            const auto* b = qobject_cast<QAbstractButton*>(w);
+            const QString spoken = !w->accessibleName().isEmpty() ? w->accessibleName()
+                                   : b                            ? b->text()
+                                                                  : QString();
+            EXPECT_FALSE(spoken.isEmpty()) << kind << " " << w->objectName().toStdString();
+        }
+    }
 }
 
 } // namespace
