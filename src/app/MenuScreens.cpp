@@ -2,6 +2,9 @@
 
 #include "Form_Options.h"
 #include "Form_Version.h"
+#include "conditions/Form_Extract.h"
+#include "conditions/Form_PlayConditions.h"
+#include "conditions/Form_SaverConditions.h"
 #include "creation/Form_AlbumCreate.h"
 #include "editing/Form_AlbumEdit.h"
 #include "master/Form_EraRegister.h"
@@ -21,9 +24,9 @@ MenuScreenTable Zel_MenuScreens()
     screens[2] = Zel_OpenModal<Form_WhatRegister>;
     screens[3] = Zel_OpenModal<Form_EraRegister>;
     screens[5] = Zel_OpenModal<Form_AlbumCreate>;
-    screens[6] = {}; // アルバム抽出: Form_Extract
-    screens[7] = {}; // アルバムプレイ: Form_PlayConditions
-    screens[8] = {}; // スクリーンセーバ: Form_SaverConditions
+    screens[6] = Zel_OpenModal<Form_Extract>;
+    screens[7] = Zel_OpenModal<Form_PlayConditions>;
+    screens[8] = Zel_OpenModal<Form_SaverConditions>;
     screens[9] = Zel_OpenModal<Form_AlbumEdit>;
     screens[kButtonOptions] = Zel_OpenModal<Form_Options>;
     screens[kButtonVersion] = Zel_OpenModal<Form_Version>;

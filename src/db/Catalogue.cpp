@@ -130,6 +130,7 @@ QString Zel_SchemaSql()
         u"CREATE INDEX \"管理DB_date\" ON \"管理DB\" (Ka_yy, Ka_mm, Ka_dd, ka_baid, ka_syaid, ka_keisiki);\n"_s;
     sql += u"CREATE INDEX \"管理DB_what\" ON \"管理DB\" (ka_baid);\n"_s;
     sql += Zel_PhotoFileIndexSql() + u";\n"_s;
+    sql += Zel_SetIdIndexSql() + u";\n"_s;
     sql += u"CREATE INDEX \"名前DB_group\" ON \"名前DB\" (na_guid);\n"_s;
     sql += u"PRAGMA user_version = "_s + QString::number(kSchemaVersion) + u";\n"_s;
     return sql;
@@ -139,4 +140,9 @@ QString Zel_PhotoFileIndexSql()
 {
     return u"CREATE UNIQUE INDEX IF NOT EXISTS \"管理DB_file\" ON \"管理DB\" "
            u"(Ka_yy, Ka_mm, ka_baid, ka_syaid, ka_keisiki COLLATE NOCASE)"_s;
+}
+
+QString Zel_SetIdIndexSql()
+{
+    return u"CREATE UNIQUE INDEX IF NOT EXISTS \"条件DB_id\" ON \"条件DB\" (J_id)"_s;
 }

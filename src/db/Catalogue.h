@@ -23,10 +23,13 @@ const QVector<TableDef>& Zel_Catalogue();
 const TableDef* Zel_FindTable(QStringView name);
 
 // Schema version kept in PRAGMA user_version, so later versions can migrate step by step.
-inline constexpr int kSchemaVersion = 2;
+inline constexpr int kSchemaVersion = 3;
 
 // The statements that create every table and index of a new album.
 QString Zel_SchemaSql();
 
 // Version 2: one record per stored file, whose name is its what, month, serial and type.
 QString Zel_PhotoFileIndexSql();
+
+// Version 3: one saved condition set per id.
+QString Zel_SetIdIndexSql();

@@ -21,13 +21,21 @@ int userVersion(SqliteDb& db)
 
 void Zel_UpgradeSchema(SqliteDb& db)
 {
-    if (userVersion(db) != 1 || !db.exec(u"BEGIN IMMEDIATE"_s)) {
+    const int found = userVersion(db);
+    if (found < 1 || found >= kSchemaVersion || !db.exec(u"BEGIN IMMEDIATE"_s)) {
         return;
     }
     // Another connection may have upgraded while this one waited for the lock.
-    if (userVersion(db) == 1) {
-        db.exec(Zel_PhotoFileIndexSql()); // refused when rows clash: the album works on without it
-        if (!db.exec(u"PRAGMA user_version = 2"_s)) {
+    const int version = userVersion(db);
+    if (version >= 1 && version < kSchemaVersion) {
+        // Each index is refused when rows already clash: the album works on without it.
+        if (version < 2) {
+            db.exec(Zel_PhotoFileIndexSql());
+        }
+        if (version < 3) {
+            db.exec(Zel_SetIdIndexSql());
+        }
+        if (!db.exec(u"PRAGMA user_version = "_s + QString::number(kSchemaVersion))) {
             db.exec(u"ROLLBACK"_s);
             return;
         }

@@ -1,5 +1,6 @@
 #include "StoreFixture.h"
 
+#include "db/Catalogue.h"
 #include "platform/SqliteDb.h"
 
 #include <QFile>
@@ -161,7 +162,7 @@ TEST(Schema, OneRecordPerStoredFile)
         ASSERT_TRUE(raw.open(album.file(u"zel.qmd"_s)));
         SqliteRows version;
         ASSERT_TRUE(raw.query(u"PRAGMA user_version"_s, {}, version));
-        EXPECT_EQ(version.values[0].toInt(), 2);
+        EXPECT_EQ(version.values[0].toInt(), kSchemaVersion);
     }
 }
 
