@@ -159,6 +159,18 @@ void Form_AlbumCreate::ShowFolder(const QString& folder)
         m_dir->scrollTo(index);
     }
     m_folder = QDir(folder).absolutePath();
+    // The drive list shows the drive the folder is on: the longest root that holds it.
+    int drive = -1;
+    for (int i = 0; i < m_driveRoots.size(); ++i) {
+        const QString& root = m_driveRoots.at(i);
+        const bool holds = m_folder == root || m_folder.startsWith(root.endsWith(u'/') ? root : root + u'/');
+        if (holds && (drive < 0 || root.size() > m_driveRoots.at(drive).size())) {
+            drive = i;
+        }
+    }
+    if (drive >= 0) {
+        m_drive->setCurrentIndex(drive);
+    }
     S_LoadFolder();
 }
 

@@ -300,6 +300,9 @@ bool Zel_DBAccess::F_MDBBeginTrans()
     if (!IsOpen()) {
         return fail(u"not open"_s);
     }
+    if (!stillThere()) {
+        return fail(u"the album file is gone"_s);
+    }
     // Ask SQLite rather than trust our own flag: it may have ended a transaction by itself.
     if (m_began || m_db->inTransaction()) {
         return fail(u"a transaction is open already"_s);

@@ -1,5 +1,7 @@
 #include "Zel_Screen.h"
 
+#include "platform/HelpViewer.h"
+
 #include "platform/Messages.h"
 #include "platform/Pictures.h"
 
@@ -145,6 +147,12 @@ bool Zel_Screen::OpenDatabase()
 
 void Zel_Screen::keyPressEvent(QKeyEvent* event)
 {
+    // F1 opens the help at this screen's own section.
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        Zel_ShowHelp(this, Zel_HelpFile(), Zel_HelpSection(objectName()));
+        return;
+    }
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         event->accept();
         EscapePressed();

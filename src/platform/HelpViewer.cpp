@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QPointer>
 #include <QTextBrowser>
 #include <QUrl>
@@ -50,7 +51,7 @@ QString Zel_HelpFile()
     return beside;
 }
 
-QWidget* Zel_ShowHelp(QWidget* owner, const QString& file)
+QWidget* Zel_ShowHelp(QWidget* owner, const QString& file, const QString& section)
 {
     if (!g_window || g_window->parentWidget() != owner) {
         if (g_window) {
@@ -61,7 +62,7 @@ QWidget* Zel_ShowHelp(QWidget* owner, const QString& file)
     auto* text = g_window->findChild<QTextBrowser*>(u"HelpText"_s);
     if (QFileInfo(file).isFile()) {
         text->setSource(QUrl::fromLocalFile(file));
-        text->scrollToAnchor(u"contents"_s);
+        text->scrollToAnchor(section.isEmpty() ? u"contents"_s : section);
     } else {
         text->setHtml(u"<h2>ヘルプを表示できません</h2><p>ヘルプファイルが見つかりません。</p><p>"_s +
                       file.toHtmlEscaped() + u"</p>"_s);
@@ -70,4 +71,31 @@ QWidget* Zel_ShowHelp(QWidget* owner, const QString& file)
     g_window->raise();
     g_window->activateWindow();
     return g_window;
+}
+
+QString Zel_HelpSection(const QString& screenName)
+{
+    static const QHash<QString, QString> sections = {
+        {u"Form_トモリエ"_s, u"menu"_s},
+        {u"Form_グループ登録"_s, u"registers"_s},
+        {u"Form_場所登録"_s, u"registers"_s},
+        {u"Form_登場人物登録"_s, u"registers"_s},
+        {u"Form_元号登録"_s, u"registers"_s},
+        {u"Form_アルバム作成"_s, u"create"_s},
+        {u"Form_アルバム作成共通入力"_s, u"create"_s},
+        {u"Form_アルバム作成個別入力"_s, u"create"_s},
+        {u"Form_アルバム作成個別表示"_s, u"create"_s},
+        {u"Form_アルバム修正"_s, u"edit"_s},
+        {u"Form_アルバム修正個別入力"_s, u"edit"_s},
+        {u"Form_アルバム修正個別表示"_s, u"edit"_s},
+        {u"Form_アルバム抽出"_s, u"extract"_s},
+        {u"Form_アルバムプレイⅠ"_s, u"play"_s},
+        {u"Form_アルバムプレイ"_s, u"play"_s},
+        {u"Form_アルバムプレイ個別表示"_s, u"print"_s},
+        {u"Form_アルバムプレイⅡ"_s, u"saver"_s},
+        {u"Form_アルバムプレイⅡ表示"_s, u"saver"_s},
+        {u"Form_アルバムオプション"_s, u"options"_s},
+        {u"Form_トモリエロック"_s, u"lock"_s},
+    };
+    return sections.value(screenName);
 }

@@ -12,4 +12,8 @@ QString Zel_HelpFile();
 // keeps working while it is open. One window serves every call; a second call brings it to
 // the front at the contents again. A missing document is said in the window itself.
 // Returns the window (objectName "HelpWindow", its text browser "HelpText").
-QWidget* Zel_ShowHelp(QWidget* owner, const QString& file = Zel_HelpFile());
+// A section opens the window at that anchor instead of the contents.
+QWidget* Zel_ShowHelp(QWidget* owner, const QString& file = Zel_HelpFile(), const QString& section = {});
+
+// The help section of a screen, by the screen's objectName; empty when it has none of its own.
+QString Zel_HelpSection(const QString& screenName);

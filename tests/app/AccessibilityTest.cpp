@@ -8,10 +8,21 @@
 #include "app/Form_Menu.h"
 #include "app/Form_Options.h"
 #include "app/Form_Version.h"
+#include "conditions/Form_Extract.h"
+#include "conditions/Form_PlayConditions.h"
+#include "conditions/Form_SaverConditions.h"
+#include "creation/Form_AlbumCreate.h"
+#include "creation/Form_CommonInput.h"
+#include "creation/Form_CreateInput.h"
+#include "creation/Form_EditInput.h"
+#include "editing/Form_AlbumEdit.h"
+#include "editing/Form_EditPreview.h"
 #include "master/Form_EraRegister.h"
 #include "master/Form_GroupRegister.h"
 #include "master/Form_PeopleRegister.h"
 #include "master/Form_WhatRegister.h"
+#include "play/Form_Player.h"
+#include "view/Form_SingleView.h"
 
 #include <QAccessible>
 #include <QComboBox>
@@ -46,6 +57,41 @@ std::unique_ptr<QWidget> openPeopleWithChoice()
     return screen;
 }
 
+// One photo in the batch, for the screens that work on photo p.
+template <class Screen> std::unique_ptr<QWidget> openForPhoto()
+{
+    S_SizePhotoArrays(1);
+    G_PhotoIndex = 0;
+    G_PhotoName = u"missing.jpg"_s;
+    return std::make_unique<Screen>(nullptr);
+}
+
+std::unique_ptr<QWidget> openEditPreview()
+{
+    S_SizePhotoArrays(1);
+    return std::make_unique<Form_EditPreview>(nullptr, EditPreviewInput{});
+}
+
+// The player on a list of two photos.
+std::unique_ptr<QWidget> openPlayer()
+{
+    G_PlayX = 3;
+    G_PlayY = 2;
+    G_PlaySpeed = 3000;
+    PlayItem item;
+    item.year = 2000;
+    item.month = 5;
+    item.day = 12;
+    item.what = 1;
+    item.serial = 1;
+    item.fileType = u"JPG"_s;
+    item.title = u"花火"_s;
+    item.persons = u"00001000000"_s;
+    G_PlayList = {item, item, PlayItem{}};
+    G_PhotoCount = 2;
+    return std::make_unique<Form_Player>(nullptr);
+}
+
 const ScreenCase kScreens[] = {
     {"Menu", [] { return std::unique_ptr<QWidget>(std::make_unique<Form_Menu>()); }},
     {"GroupRegister", openScreen<Form_GroupRegister>},
@@ -56,6 +102,17 @@ const ScreenCase kScreens[] = {
     {"Options", openScreen<Form_Options>},
     {"Lock", openScreen<Form_Lock>},
     {"Version", openScreen<Form_Version>},
+    {"AlbumCreate", openScreen<Form_AlbumCreate>},
+    {"CommonInput", openScreen<Form_CommonInput>},
+    {"CreateInput", openForPhoto<Form_CreateInput>},
+    {"EditInput", openForPhoto<Form_EditInput>},
+    {"AlbumEdit", openScreen<Form_AlbumEdit>},
+    {"EditPreview", openEditPreview},
+    {"Extract", openScreen<Form_Extract>},
+    {"PlayConditions", openScreen<Form_PlayConditions>},
+    {"SaverConditions", openScreen<Form_SaverConditions>},
+    {"Player", openPlayer},
+    {"SingleView", openForPhoto<Form_SingleView>},
 };
 
 class EveryScreen : public AppTest, public ::testing::WithParamInterface<ScreenCase> {

@@ -1,3 +1,4 @@
+#include "ScreenDriver.h"
 #include "StoreFixture.h"
 
 #include "creation/Form_AlbumCreate.h"
@@ -265,15 +266,15 @@ TEST_F(AlbumCreate, NothingMarkedAndMissingValuesAreRefusedInOrder)
     Open();
     ShowFolder(source.path());
     Find<QRadioButton>(form.get(), u"Option1(0)"_s)->click();
-    Press(u"S_New"_s);
+    Find<QPushButton>(form.get(), u"S_New"_s)->click();
     Find<QLineEdit>(form.get(), u"T_YY"_s)->setText(u"2020"_s);
     Find<QLineEdit>(form.get(), u"T_MM"_s)->setText(u"2"_s);
     Find<QLineEdit>(form.get(), u"T_DD"_s)->setText(u"30"_s);
-    Press(u"S_New"_s);
+    Find<QPushButton>(form.get(), u"S_New"_s)->click();
     auto* ba = Find<QComboBox>(form.get(), u"C_Ba"_s);
     ba->setCurrentIndex(1);
     Q_EMIT ba->activated(1);
-    Press(u"S_New"_s);
+    Find<QPushButton>(form.get(), u"S_New"_s)->click();
     EXPECT_EQ(messages.texts(), (QStringList{u"いつ？を正しく入力して下さい。"_s,
                                              u"なに？を選択して下さい。"_s, u"日付に誤りがあります。"_s}));
 }

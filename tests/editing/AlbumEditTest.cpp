@@ -1,3 +1,4 @@
+#include "ScreenDriver.h"
 #include "TestSupport.h"
 
 #include "creation/AlbumStore.h"

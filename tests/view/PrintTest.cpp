@@ -137,6 +137,7 @@ TEST_F(PrintTest, ViewAsksForThePrinterFirstAndCancelPrintsNothing)
     G_ViewIndex = 1;
     QString title;
     int dialogs = 0;
+    Zel_SetPrinterLister([] { return QStringList{u"tomorie-pdf"_s}; });
     Zel_SetPrintDialogRunner([&](QPrintDialog& dialog) {
         ++dialogs;
         title = dialog.windowTitle();
@@ -150,6 +151,7 @@ TEST_F(PrintTest, ViewAsksForThePrinterFirstAndCancelPrintsNothing)
     EXPECT_TRUE(commands.empty());
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_TRUE(view.isVisible());
+    Zel_SetPrinterLister({});
 }
 
 TEST_F(PrintTest, ViewWithoutAnyPrinterSaysPrintingIsNotSetUp)
@@ -166,6 +168,7 @@ TEST_F(PrintTest, ViewWithoutAnyPrinterSaysPrintingIsNotSetUp)
     EXPECT_TRUE(commands.empty());
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].title, u"トモリエ"_s);
-    EXPECT_EQ(messages.shown[0].text, u"関連付けが不完全です。"_s);
+    // Nothing to choose from: the set-up says how to add a printer instead of opening.
+    EXPECT_TRUE(messages.shown[0].text.startsWith(u"プリンタが設定されていません。"_s));
     EXPECT_EQ(messages.shown[0].buttons, MsgButtons::Ok);
 }
