@@ -107,6 +107,14 @@ Form_AlbumCreate::Form_AlbumCreate(QWidget* parent)
     ChangeOn = true;
 }
 
+// The tiles are deleted after this screen's members: what they report on the way out (a focus
+// leaving an option) must not reach marks that are gone.
+Form_AlbumCreate::~Form_AlbumCreate()
+{
+    m_grid->disconnect(this);
+    m_dirModel->disconnect(this);
+}
+
 void Form_AlbumCreate::showEvent(QShowEvent* event)
 {
     Zel_Screen::showEvent(event);

@@ -26,6 +26,7 @@ class Form_AlbumCreate : public Zel_Screen {
     Q_OBJECT
 public:
     explicit Form_AlbumCreate(QWidget* parent = nullptr);
+    ~Form_AlbumCreate() override;
 
     // Loads another folder as a change of Dir1 does (tests and the drive list use it).
     void ShowFolder(const QString& folder);

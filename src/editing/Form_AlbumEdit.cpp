@@ -107,6 +107,13 @@ Form_AlbumEdit::Form_AlbumEdit(QWidget* parent)
     ChangeOn = true;
 }
 
+// The tiles are deleted after this screen's members: what they report on the way out (a focus
+// leaving an option) must not reach marks that are gone.
+Form_AlbumEdit::~Form_AlbumEdit()
+{
+    m_grid->disconnect(this);
+}
+
 void Form_AlbumEdit::showEvent(QShowEvent* event)
 {
     Zel_Screen::showEvent(event);

@@ -23,6 +23,7 @@ class Form_AlbumEdit : public Zel_Screen {
     Q_OBJECT
 public:
     explicit Form_AlbumEdit(QWidget* parent = nullptr);
+    ~Form_AlbumEdit() override;
 
     const QVector<PhotoMark>& PhotoMarks() const { return m_marks; }
     int PageTop() const { return m_paging.pageTop; }

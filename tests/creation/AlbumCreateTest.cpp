@@ -313,3 +313,28 @@ TEST(SourceFolder, PicturesInAnyLetterCaseInNameOrder)
 }
 
 } // namespace
+
+namespace {
+
+// A folder of 10,000 pictures: the first page comes up, and marking every file reaches them all
+// (counts and indexes are plain int, past 16 bits' 32,767 as well in the store's own tests).
+TEST_F(AlbumCreate, TenThousandFilesShowTheirFirstPageAndMarkAll)
+{
+    for (int i = 0; i < 10000; ++i) {
+        QFile(source.filePath(u"f%1.jpg"_s.arg(i, 5, 10, QChar(u'0')))).open(QIODevice::WriteOnly);
+    }
+    MakeJpeg(source.filePath(u"f00000.jpg"_s));
+    Open();
+    ShowFolder(source.path());
+    EXPECT_EQ(form->Files().size(), 10000);
+    EXPECT_EQ(Tip(0), u"f00000.jpg"_s);
+    EXPECT_FALSE(Find<QLabel>(form.get(), u"Image1(0)"_s)->pixmap().isNull());
+    EXPECT_TRUE(Find<QLabel>(form.get(), u"Image1(1)"_s)->pixmap().isNull()) << "an empty file shows nothing";
+    Press(u"B_Copy"_s);
+    EXPECT_EQ(Find<QListWidget>(form.get(), u"L_CpMv_List"_s)->count(), 10000);
+    EXPECT_EQ(form->FileMarks()[9999].Mark, u"0"_s);
+    Press(u"B_Back"_s);
+    EXPECT_EQ(form->PageTop(), 6);
+}
+
+} // namespace
