@@ -65,7 +65,9 @@ PhotoOutcome changePhoto(Zel_DBAccess& db, SerialSearch& search, const Loaded& o
                 return out;
             }
             target = F_PhotoPath(v.what, v.yy, v.mm, serial, old.type);
-            const FileResult placed = Zel_MoveNew(source, target, &kind);
+            // The old name stays until the new record is committed: a crash in between leaves the old
+            // record with its file, and at most the new name as an extra file.
+            const FileResult placed = Zel_PlaceNew(source, target, &kind);
             if (placed.exists()) {
                 search.Take(v.what, v.yy, v.mm, serial, old.type);
                 continue;
@@ -102,7 +104,7 @@ PhotoOutcome changePhoto(Zel_DBAccess& db, SerialSearch& search, const Loaded& o
     if (moving) {
         search.Take(v.what, v.yy, v.mm, serial, old.type);
         search.Advance();
-        if (kind == MoveKind::Copied) {
+        if (kind != MoveKind::Renamed) {
             const FileResult removed = Zel_RemoveFile(source);
             if (!removed.ok()) {
                 out.reason = u"元のファイルを削除できません: "_s + removed.reason;

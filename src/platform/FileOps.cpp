@@ -319,9 +319,24 @@ FileResult Zel_MoveNew(const QString& source, const QString& target, MoveKind* k
     return Zel_CopyNew(source, target);
 }
 
+FileResult Zel_PlaceNew(const QString& source, const QString& target, MoveKind* kind)
+{
+    if (::link(native(source).constData(), native(target).constData()) == 0) {
+        *kind = MoveKind::Linked;
+        return {};
+    }
+    const int error = errno;
+    if (error == EEXIST || error == ENOENT) {
+        return FileResult::fail(error, error == EEXIST ? target : source);
+    }
+    // No links here (FAT, some network shares) or another file system: a copy does the same.
+    *kind = MoveKind::Copied;
+    return Zel_CopyNew(source, target);
+}
+
 FileResult Zel_UndoMove(const QString& source, const QString& target, MoveKind kind)
 {
-    if (kind == MoveKind::Copied) {
+    if (kind == MoveKind::Copied || kind == MoveKind::Linked) {
         return Zel_RemoveFile(target);
     }
     MoveKind back = MoveKind::Renamed;

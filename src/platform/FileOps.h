@@ -45,14 +45,20 @@ private:
     FileResult m_result;
 };
 
-enum class MoveKind { Renamed, Copied };
+enum class MoveKind { Renamed, Copied, Linked };
 
 // Moves source to target, refusing an existing target. Within one file system the name moves
 // atomically (kind Renamed); across file systems the data is copied as by Zel_CopyNew (kind Copied)
 // and the source stays until the caller removes it, after the record of the move is committed.
 FileResult Zel_MoveNew(const QString& source, const QString& target, MoveKind* kind);
 
-// Takes back a move that Zel_MoveNew made: the name goes back, or the copy is removed.
+// Gives source a second name, target, refusing an existing target: a hard link (kind Linked), or a
+// copy where the file system has no links or target is on another one (kind Copied). Either way the
+// source stays until the caller removes it, after the record of the move is committed, so a crash
+// in between leaves a record that still finds its file.
+FileResult Zel_PlaceNew(const QString& source, const QString& target, MoveKind* kind);
+
+// Takes back a move that Zel_MoveNew or Zel_PlaceNew made: the name goes back, or the new one is removed.
 FileResult Zel_UndoMove(const QString& source, const QString& target, MoveKind kind);
 
 FileResult Zel_RemoveFile(const QString& path);

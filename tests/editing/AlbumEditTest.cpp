@@ -326,6 +326,11 @@ TEST_F(AlbumEdit, PreviewShowsWhatWillBeSaved)
         EXPECT_TRUE(texts.hosoku.contains(u" 花子 "_s)) << texts.hosoku.toStdString();
         EXPECT_FALSE(texts.hosoku.contains(u"2026年前"_s));
     }
+    // An empty era table: no era part, two blanks follow 日撮影.
+    album.sabotage(u"DELETE FROM 元号DB"_s);
+    const EditPreviewTexts noEra = F_EditPreviewTexts(db, {0, {}, {}, {}, 0, {}}, QDate(2026, 12, 12));
+    EXPECT_TRUE(noEra.hosoku.startsWith(u"2000年5月12日撮影  "_s)) << noEra.hosoku.toStdString();
+    EXPECT_FALSE(noEra.hosoku.contains(u"平成"_s));
 }
 
 } // namespace
