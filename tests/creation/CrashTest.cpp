@@ -71,7 +71,7 @@ TEST(Crash, AKilledRegistrationLosesNothing)
     if (!InPrivateMountNamespace()) {
         return;
     }
-    const TestMount temp = TestMount::Tmpfs(QDir::tempPath(), 512 << 20);
+    const TempOnTmpfs temp(512 << 20);
     TestAlbum album;
     QTemporaryDir source;
     // The sources on a file system of their own: a move copies, and removes the source last.

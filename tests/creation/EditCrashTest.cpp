@@ -67,7 +67,7 @@ TEST(EditCrash, AKilledSaveLosesNothing)
     if (!InPrivateMountNamespace()) {
         return;
     }
-    const TestMount temp = TestMount::Tmpfs(QDir::tempPath(), 256 << 20);
+    const TempOnTmpfs temp(256 << 20);
     TestAlbum album;
     Zel_DBAccess db;
     ASSERT_TRUE(db.F_MDBOpen(album.file(u"zel.qmd"_s)));

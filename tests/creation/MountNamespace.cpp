@@ -67,3 +67,19 @@ TestMount::~TestMount()
         ::umount2(QFile::encodeName(m_folder).constData(), MNT_DETACH);
     }
 }
+
+TempOnTmpfs::TempOnTmpfs(qint64 bytes) : m_previous(qgetenv("TMPDIR"))
+{
+    m_mount.emplace(TestMount::Tmpfs(m_dir.path(), bytes));
+    qputenv("TMPDIR", QFile::encodeName(m_dir.path()));
+}
+
+TempOnTmpfs::~TempOnTmpfs()
+{
+    if (m_previous.isNull()) {
+        qunsetenv("TMPDIR");
+    } else {
+        qputenv("TMPDIR", m_previous);
+    }
+    m_mount.reset();
+}

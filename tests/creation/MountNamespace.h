@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <QTemporaryDir>
+
+#include <optional>
 
 // Runs the current test once more in a child process inside a private mount namespace (unshare),
 // where it may mount file systems without touching the machine's. Returns true in that child; in
@@ -23,4 +27,20 @@ public:
 private:
     explicit TestMount(const QString& folder) : m_folder(folder) {}
     QString m_folder;
+};
+
+// The temporary folder on a tmpfs of its own while the object lives: a fresh folder inside the
+// usual one is mounted and named by TMPDIR, so the test program and its folders, which may live
+// in the usual temporary folder, stay visible.
+class TempOnTmpfs {
+public:
+    explicit TempOnTmpfs(qint64 bytes);
+    ~TempOnTmpfs();
+    TempOnTmpfs(const TempOnTmpfs&) = delete;
+    TempOnTmpfs& operator=(const TempOnTmpfs&) = delete;
+
+private:
+    QTemporaryDir m_dir;
+    std::optional<TestMount> m_mount;
+    QByteArray m_previous;
 };
