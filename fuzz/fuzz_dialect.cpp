@@ -140,7 +140,8 @@ QVariant boundValue(const QString& line)
 }
 
 // The statement may hold only the dialect's own vocabulary: keywords, the album's functions,
-// catalogue names in double quotes, numbers, operators and ? placeholders. A text literal or any
+// catalogue names in double quotes, numbers, operators (a unary + keeps an ORDER BY off the index)
+// and ? placeholders. A text literal or any
 // other word would be a clause or bound value pasted into the statement.
 void checkVocabulary(const Zel_Statement& st)
 {
@@ -178,7 +179,7 @@ void checkVocabulary(const Zel_Statement& st)
             while (i < sql.size() && sql[i].isDigit()) {
                 ++i;
             }
-        } else if (QStringView(u" (),*=<>-").contains(c)) {
+        } else if (QStringView(u" (),*=<>-+").contains(c)) {
             ++i;
         } else if (c == u'?') {
             ++placeholders;
