@@ -141,8 +141,8 @@ QVariant boundValue(const QString& line)
 
 // The statement may hold only the dialect's own vocabulary: keywords, the album's functions,
 // catalogue names in double quotes, numbers, operators (a unary + keeps an ORDER BY off the index)
-// and ? placeholders. A text literal or any
-// other word would be a clause or bound value pasted into the statement.
+// and ? placeholders. A text literal or any other word would be a clause or bound value pasted
+// into the statement.
 void checkVocabulary(const Zel_Statement& st)
 {
     static const QSet<QString> words = {u"SELECT"_s, u"FROM"_s,       u"WHERE"_s,      u"ORDER"_s,
