@@ -114,13 +114,14 @@ double threadCpuMs()
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-// Runs the event loop until the deadline, as the UI thread does between two ticks.
+// Runs the event loop until the deadline, as the UI thread does between two ticks. The loop sleeps
+// in poll like the program's own: processEvents with a time limit spins instead, and a spinning UI
+// thread would both count as busy and take a core from the decoders.
 void idleUntil(const QDeadlineTimer& deadline)
 {
-    while (!deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents,
-                                        int(std::max<qint64>(1, deadline.remainingTime())));
-    }
+    QEventLoop loop;
+    QTimer::singleShot(std::max<qint64>(0, deadline.remainingTime()), &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 // A tick of the step clock; returns once every picture of the step is on its tile.
@@ -129,8 +130,9 @@ void step(Form_Player& player)
     player.Timer1_Timer();
     // The bench plays the clock itself.
     player.findChild<QTimer*>(u"Timer1"_s)->stop();
+    QEventLoop loop;
     while (player.IsStepPending()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     // Painting the new tiles is part of the step.
     QCoreApplication::sendPostedEvents();
