@@ -37,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -143,9 +144,29 @@ QStringList StoreFiles()
     return files;
 }
 
+// Which source photo a picture shows, told by its colour; "?" when none is near.
+QString SourceOf(const QImage& picture)
+{
+    if (picture.isNull()) {
+        return u"?"_s;
+    }
+    const QColor seen = picture.pixelColor(picture.width() / 2, picture.height() / 2);
+    for (const SourcePhoto& p : kSource) {
+        if (std::abs(seen.red() - p.colour.red()) < 40 && std::abs(seen.green() - p.colour.green()) < 40 &&
+            std::abs(seen.blue() - p.colour.blue()) < 40) {
+            return p.name;
+        }
+    }
+    return u"?"_s;
+}
+
 struct Record {
     QString path, date, fav, title, persons;
-    QString text() const { return u"%1 %2 fav=%3 %4 %5"_s.arg(path, date, fav, title, persons); }
+    // With the source photo its file shows, so that a record pointing at another photo's file shows.
+    QString text() const
+    {
+        return u"%1 (%2) %3 fav=%4 %5 %6"_s.arg(path, SourceOf(QImage(path)), date, fav, title, persons);
+    }
 };
 
 QList<Record> ReadRecords()
@@ -423,13 +444,14 @@ TEST_F(Journey, FromANewAlbumThroughRegistersCreationExtractionPlayAndEditing)
                   QStringList{u"移動すると、元のファイルは無くなります。　続行しますか。"_s});
         messages.clear();
 
-        EXPECT_EQ(Records(), (QStringList{
-                                 u"00001/201003/00001.JPG 2010-03-01 fav=1 春の公園 "_s + kAllThree,
-                                 u"00001/201003/00002.JPG 2010-03-01 fav=0 春の公園 "_s + kAllThree,
-                                 u"00001/201003/00003.JPG 2010-03-01 fav=0 春の公園 "_s + kAllThree,
-                                 u"00001/201009/00001.JPG 2010-09-09 fav=0 夏の公園 "_s + kHanakoAlone,
-                                 u"00002/201105/00004.JPG 2011-05-05 fav=0 夏祭り "_s + kAllThree,
-                             }));
+        EXPECT_EQ(Records(),
+                  (QStringList{
+                      u"00001/201003/00001.JPG (a.jpg) 2010-03-01 fav=1 春の公園 "_s + kAllThree,
+                      u"00001/201003/00002.JPG (b.jpg) 2010-03-01 fav=0 春の公園 "_s + kAllThree,
+                      u"00001/201003/00003.JPG (c.jpg) 2010-03-01 fav=0 春の公園 "_s + kAllThree,
+                      u"00001/201009/00001.JPG (e.jpg) 2010-09-09 fav=0 夏の公園 "_s + kHanakoAlone,
+                      u"00002/201105/00004.JPG (d.jpg) 2011-05-05 fav=0 夏祭り "_s + kAllThree,
+                  }));
         ExpectStoreMatchesTable();
         EXPECT_EQ(FolderFiles(source()),
                   (QStringList{u"a.jpg"_s, u"b.jpg"_s, u"d.jpg"_s, u"e.jpg"_s, u"f.jpg"_s}));
@@ -465,7 +487,8 @@ TEST_F(Journey, FromANewAlbumThroughRegistersCreationExtractionPlayAndEditing)
                     ASSERT_TRUE(QTest::qWaitFor([player] { return !player->IsStepPending(); }, 10000));
                 }
                 for (int k = 0; k < 3; ++k) {
-                    tiles << QDir().relativeFilePath(G_PhotoFile.value(k));
+                    tiles << QDir().relativeFilePath(G_PhotoFile.value(k)) + u" ("_s +
+                                 SourceOf(At<TilePicture>(player, "Image1", k)->image()) + u')';
                     supplements << At<QLineEdit>(player, "T_Hosoku", k)->text();
                 }
                 Click(Find<QPushButton>(player, u"C_End"_s));
@@ -477,7 +500,8 @@ TEST_F(Journey, FromANewAlbumThroughRegistersCreationExtractionPlayAndEditing)
         const QStringList expected = {u"00001/201003/00001.JPG"_s, u"00001/201003/00002.JPG"_s,
                                       u"00001/201003/00003.JPG"_s};
         EXPECT_EQ(picked, expected);
-        EXPECT_EQ(tiles, expected);
+        EXPECT_EQ(tiles, (QStringList{expected[0] + u" (a.jpg)"_s, expected[1] + u" (b.jpg)"_s,
+                                      expected[2] + u" (c.jpg)"_s}));
         const QString march = u"2010年3月1日撮影 平成22年  16年前 公園 太郎=19才 花子=17才 次郎=4才 "_s;
         EXPECT_EQ(supplements, (QStringList{march, march, march}));
         EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
@@ -506,13 +530,14 @@ TEST_F(Journey, FromANewAlbumThroughRegistersCreationExtractionPlayAndEditing)
         });
         EXPECT_EQ(messages.texts(), QStringList{kDone});
         messages.clear();
-        EXPECT_EQ(Records(), (QStringList{
-                                 u"00001/201003/00001.JPG 2010-03-01 fav=1 春の公園 "_s + kAllThree,
-                                 u"00001/201003/00003.JPG 2010-03-01 fav=0 春の公園 "_s + kAllThree,
-                                 u"00001/201004/00001.JPG 2010-04-10 fav=0 春の公園 "_s + kAllThree,
-                                 u"00001/201009/00001.JPG 2010-09-09 fav=0 夏の公園 "_s + kHanakoAlone,
-                                 u"00002/201105/00004.JPG 2011-05-05 fav=0 夏祭り "_s + kAllThree,
-                             }));
+        EXPECT_EQ(Records(),
+                  (QStringList{
+                      u"00001/201003/00001.JPG (a.jpg) 2010-03-01 fav=1 春の公園 "_s + kAllThree,
+                      u"00001/201003/00003.JPG (c.jpg) 2010-03-01 fav=0 春の公園 "_s + kAllThree,
+                      u"00001/201004/00001.JPG (b.jpg) 2010-04-10 fav=0 春の公園 "_s + kAllThree,
+                      u"00001/201009/00001.JPG (e.jpg) 2010-09-09 fav=0 夏の公園 "_s + kHanakoAlone,
+                      u"00002/201105/00004.JPG (d.jpg) 2011-05-05 fav=0 夏祭り "_s + kAllThree,
+                  }));
         ExpectStoreMatchesTable();
     }
 
@@ -526,12 +551,13 @@ TEST_F(Journey, FromANewAlbumThroughRegistersCreationExtractionPlayAndEditing)
         });
         EXPECT_EQ(messages.texts(),
                   (QStringList{u"削除すると、元のファイルは無くなります。　続行しますか。"_s, kDone}));
-        EXPECT_EQ(Records(), (QStringList{
-                                 u"00001/201003/00001.JPG 2010-03-01 fav=1 春の公園 "_s + kAllThree,
-                                 u"00001/201004/00001.JPG 2010-04-10 fav=0 春の公園 "_s + kAllThree,
-                                 u"00001/201009/00001.JPG 2010-09-09 fav=0 夏の公園 "_s + kHanakoAlone,
-                                 u"00002/201105/00004.JPG 2011-05-05 fav=0 夏祭り "_s + kAllThree,
-                             }));
+        EXPECT_EQ(Records(),
+                  (QStringList{
+                      u"00001/201003/00001.JPG (a.jpg) 2010-03-01 fav=1 春の公園 "_s + kAllThree,
+                      u"00001/201004/00001.JPG (b.jpg) 2010-04-10 fav=0 春の公園 "_s + kAllThree,
+                      u"00001/201009/00001.JPG (e.jpg) 2010-09-09 fav=0 夏の公園 "_s + kHanakoAlone,
+                      u"00002/201105/00004.JPG (d.jpg) 2011-05-05 fav=0 夏祭り "_s + kAllThree,
+                  }));
         ExpectStoreMatchesTable();
     }
 
