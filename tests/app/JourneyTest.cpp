@@ -51,7 +51,7 @@ struct SourcePhoto {
 };
 const QList<SourcePhoto> kSource = {
     {u"a.jpg"_s, Qt::red},      // 複写 and お気に入り
-    {u"b.jpg"_s, Qt::green},    // 複写; editing moves it to April
+    {u"b.jpg"_s, Qt::green},    // 複写; editing moves it to September
     {u"c.jpg"_s, Qt::blue},     // 移動; editing deletes it
     {u"d.jpg"_s, Qt::yellow},   // 複写 with its own date, what and title
     {u"e.jpg"_s, Qt::magenta},  // the second 登録: the date help's date, 花子 alone
@@ -325,7 +325,7 @@ TEST_F(Journey, FromANewAlbumThroughRegistersCreationExtractionPlayAndEditing)
              },
              u"男"_s},
         };
-        QStringList listed;
+        QStringList listed, shown;
         FromMenu(1, u"Form_登場人物登録"_s, [&](QDialog* screen) {
             for (const PersonEntry& p : persons) {
                 Commit(Find<QLineEdit>(screen, u"T_Name"_s), p.name);
@@ -335,9 +335,22 @@ TEST_F(Journey, FromANewAlbumThroughRegistersCreationExtractionPlayAndEditing)
                 Click(Find<QPushButton>(screen, u"S_New"_s));
             }
             listed = ListTexts(Find<QListWidget>(screen, u"L_List"_s));
-            Click(Find<QPushButton>(screen, u"S_End"_s));
+            // Each person chosen again shows the birth date in all three forms.
+            for (const QString& name : listed) {
+                ChooseItem(Find<QListWidget>(screen, u"L_List"_s), name);
+                shown << u"%1 %2%3 %4/%5/%6 %7才"_s.arg(
+                    name, Find<QComboBox>(screen, u"C_Gengou"_s)->currentText(),
+                    Find<QLineEdit>(screen, u"T_Wa_YY"_s)->text(),
+                    Find<QLineEdit>(screen, u"T_YYYY"_s)->text(), Find<QLineEdit>(screen, u"T_MM"_s)->text(),
+                    Find<QLineEdit>(screen, u"T_DD"_s)->text(), Find<QLineEdit>(screen, u"T_Age"_s)->text());
+            }
+            Click(Find<QPushButton>(screen, u"S_End"_s)); // a name is shown: asks, and Yes closes
         });
         EXPECT_EQ(listed, (QStringList{u"太郎"_s, u"花子"_s, u"次郎"_s}));
+        EXPECT_EQ(shown, (QStringList{u"太郎 平成2 1990/4/1 36才"_s, u"花子 平成4 1992/9/9 34才"_s,
+                                      u"次郎 平成18 2006/1/1 20才"_s}));
+        EXPECT_EQ(messages.texts(), QStringList{u"だれ？が登録されてません。　終了しますか。"_s});
+        messages.clear();
 
         FromMenu(2, u"Form_場所登録"_s, [](QDialog* screen) {
             for (const QString& what : {u"公園"_s, u"花火"_s}) {
@@ -460,7 +473,7 @@ TEST_F(Journey, FromANewAlbumThroughRegistersCreationExtractionPlayAndEditing)
     {
         SCOPED_TRACE("extraction: 太郎 in 平成22, played");
         QString count;
-        QStringList picked, tiles, supplements;
+        QStringList picked, tiles, titles, supplements;
         FromMenu(6, u"Form_アルバム抽出"_s, [&](QDialog* screen) {
             Click(Find<QCheckBox>(screen, u"T_Who"_s));
             ChooseItem(Find<QListWidget>(screen, u"L_name_Moto"_s), u"太郎"_s);
@@ -487,6 +500,7 @@ TEST_F(Journey, FromANewAlbumThroughRegistersCreationExtractionPlayAndEditing)
                     ASSERT_TRUE(QTest::qWaitFor([player] { return !player->IsStepPending(); }, 10000));
                 }
                 for (int k = 0; k < 3; ++k) {
+                    titles << At<QLineEdit>(player, "T_Coment", k)->text();
                     tiles << QDir().relativeFilePath(G_PhotoFile.value(k)) + u" ("_s +
                                  SourceOf(At<TilePicture>(player, "Image1", k)->image()) + u')';
                     supplements << At<QLineEdit>(player, "T_Hosoku", k)->text();
@@ -504,6 +518,7 @@ TEST_F(Journey, FromANewAlbumThroughRegistersCreationExtractionPlayAndEditing)
                                       expected[2] + u" (c.jpg)"_s}));
         const QString march = u"2010年3月1日撮影 平成22年  16年前 公園 太郎=19才 花子=17才 次郎=4才 "_s;
         EXPECT_EQ(supplements, (QStringList{march, march, march}));
+        EXPECT_EQ(titles, (QStringList{u"春の公園"_s, u"春の公園"_s, u"春の公園"_s}));
         EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
     }
 
@@ -514,13 +529,13 @@ TEST_F(Journey, FromANewAlbumThroughRegistersCreationExtractionPlayAndEditing)
     };
 
     {
-        SCOPED_TRACE("editing: b.jpg moves to another month");
+        SCOPED_TRACE("editing: b.jpg moves to September, beside e.jpg");
         FromMenu(9, u"Form_アルバム修正"_s, [&](QDialog* screen) {
             editMarch(screen);
             EXPECT_EQ(At<QLabel>(screen, "Image1", 1)->toolTip(), u"00002.JPG"_s);
             DriveActive(screen, u"Form_アルバム修正個別入力"_s, [](QDialog* input) {
                 Focus(Find<QLineEdit>(input, u"T_MM"_s));
-                Keys(u"0410"_s);
+                Keys(u"0920"_s);
                 Click(Find<QPushButton>(input, u"S_End"_s));
             });
             QTest::mouseClick(At<QLabel>(screen, "Image1", 1), Qt::LeftButton);
@@ -534,8 +549,8 @@ TEST_F(Journey, FromANewAlbumThroughRegistersCreationExtractionPlayAndEditing)
                   (QStringList{
                       u"00001/201003/00001.JPG (a.jpg) 2010-03-01 fav=1 春の公園 "_s + kAllThree,
                       u"00001/201003/00003.JPG (c.jpg) 2010-03-01 fav=0 春の公園 "_s + kAllThree,
-                      u"00001/201004/00001.JPG (b.jpg) 2010-04-10 fav=0 春の公園 "_s + kAllThree,
                       u"00001/201009/00001.JPG (e.jpg) 2010-09-09 fav=0 夏の公園 "_s + kHanakoAlone,
+                      u"00001/201009/00002.JPG (b.jpg) 2010-09-20 fav=0 春の公園 "_s + kAllThree,
                       u"00002/201105/00004.JPG (d.jpg) 2011-05-05 fav=0 夏祭り "_s + kAllThree,
                   }));
         ExpectStoreMatchesTable();
@@ -554,8 +569,8 @@ TEST_F(Journey, FromANewAlbumThroughRegistersCreationExtractionPlayAndEditing)
         EXPECT_EQ(Records(),
                   (QStringList{
                       u"00001/201003/00001.JPG (a.jpg) 2010-03-01 fav=1 春の公園 "_s + kAllThree,
-                      u"00001/201004/00001.JPG (b.jpg) 2010-04-10 fav=0 春の公園 "_s + kAllThree,
                       u"00001/201009/00001.JPG (e.jpg) 2010-09-09 fav=0 夏の公園 "_s + kHanakoAlone,
+                      u"00001/201009/00002.JPG (b.jpg) 2010-09-20 fav=0 春の公園 "_s + kAllThree,
                       u"00002/201105/00004.JPG (d.jpg) 2011-05-05 fav=0 夏祭り "_s + kAllThree,
                   }));
         ExpectStoreMatchesTable();
