@@ -62,6 +62,9 @@ const QList<SourcePhoto> kSource = {
 const QString kAllThree = u"00001000020000300000"_s;
 const QString kHanakoAlone = u"0000200000"_s;
 
+// The supplement text of the photos of 1 March 2010: 太郎 and 花子 have their birthdays later in the year.
+const QString kMarchText = u"2010年3月1日撮影 平成22年  16年前 公園 太郎=19才 花子=17才 次郎=4才 "_s;
+
 const QString kDone = u"正常に修正されました。画面を終了します。"_s;
 
 // Keys as a keyboard sends them: each to whatever has the focus when it arrives.
@@ -261,6 +264,55 @@ protected:
     {
         DriveActive(menu.get(), screenName, std::move(drive));
         Click(At(menu.get(), "Command1", button));
+    }
+
+    // Extracts 太郎's photos of the year 平成22 (the era-year reference gives its Western year) and
+    // plays them, one tick per photo: one line per tile, "path (source) title | supplement".
+    QStringList PlayTaroInHeisei22()
+    {
+        QString count;
+        QStringList picked, shown;
+        FromMenu(6, u"Form_アルバム抽出"_s, [&](QDialog* screen) {
+            Click(Find<QCheckBox>(screen, u"T_Who"_s));
+            ChooseItem(Find<QListWidget>(screen, u"L_name_Moto"_s), u"太郎"_s);
+            Click(Find<QPushButton>(screen, u"L_name_Add"_s));
+            Click(Find<QCheckBox>(screen, u"T_When"_s));
+            Click(At<QRadioButton>(screen, "Option1", 1));
+            auto* era = Find<QComboBox>(screen, u"C_Gengou"_s);
+            Pick(era, u"平成22:"_s);
+            Find<QLineEdit>(screen, u"T_y_y_st"_s)->setText(era->currentText().right(4));
+            Find<QLineEdit>(screen, u"T_y_y_ed"_s)->setText(era->currentText().right(4));
+            Click(Find<QPushButton>(screen, u"C_Entory"_s));
+            count = Find<QLabel>(screen, u"L_Cnt"_s)->text();
+
+            DriveActive(screen, u"Form_アルバムプレイ"_s, [&](QDialog* dialog) {
+                auto* player = static_cast<Form_Player*>(dialog);
+                const int n = player->Logic().count();
+                for (int i = 0; i < n; ++i) {
+                    picked << F_PlayFilePath(G_PlayList[i]);
+                }
+                // The slowest clock, so only the test's own ticks step the show.
+                Find<QSlider>(player, u"Slider1"_s)->setValue(10000);
+                for (int k = 0; k < n; ++k) {
+                    player->Timer1_Timer();
+                    ASSERT_TRUE(QTest::qWaitFor([player] { return !player->IsStepPending(); }, 10000));
+                    shown << u"%1 (%2) %3 | %4"_s.arg(QDir().relativeFilePath(G_PhotoFile.value(k)),
+                                                      SourceOf(At<TilePicture>(player, "Image1", k)->image()),
+                                                      At<QLineEdit>(player, "T_Coment", k)->text(),
+                                                      At<QLineEdit>(player, "T_Hosoku", k)->text());
+                }
+                Click(Find<QPushButton>(player, u"C_End"_s));
+            });
+            Click(Find<QPushButton>(screen, u"C_Enter"_s));
+            Click(Find<QPushButton>(screen, u"C_Cancel"_s));
+        });
+        EXPECT_EQ(count, QString::number(shown.size()));
+        EXPECT_EQ(picked.size(), shown.size());
+        for (int i = 0; i < std::min(picked.size(), shown.size()); ++i) {
+            EXPECT_TRUE(shown[i].startsWith(picked[i] + u' '))
+                << "tile " << i << " plays " << picked[i].toStdString();
+        }
+        return shown;
     }
 
     QTemporaryDir root;
@@ -472,53 +524,10 @@ TEST_F(Journey, FromANewAlbumThroughRegistersCreationExtractionPlayAndEditing)
 
     {
         SCOPED_TRACE("extraction: 太郎 in 平成22, played");
-        QString count;
-        QStringList picked, tiles, titles, supplements;
-        FromMenu(6, u"Form_アルバム抽出"_s, [&](QDialog* screen) {
-            Click(Find<QCheckBox>(screen, u"T_Who"_s));
-            ChooseItem(Find<QListWidget>(screen, u"L_name_Moto"_s), u"太郎"_s);
-            Click(Find<QPushButton>(screen, u"L_name_Add"_s));
-            Click(Find<QCheckBox>(screen, u"T_When"_s));
-            Click(At<QRadioButton>(screen, "Option1", 1));
-            // The era-year reference gives the Western year of 平成22.
-            auto* era = Find<QComboBox>(screen, u"C_Gengou"_s);
-            Pick(era, u"平成22:"_s);
-            Find<QLineEdit>(screen, u"T_y_y_st"_s)->setText(era->currentText().right(4));
-            Find<QLineEdit>(screen, u"T_y_y_ed"_s)->setText(era->currentText().right(4));
-            Click(Find<QPushButton>(screen, u"C_Entory"_s));
-            count = Find<QLabel>(screen, u"L_Cnt"_s)->text();
-
-            DriveActive(screen, u"Form_アルバムプレイ"_s, [&](QDialog* dialog) {
-                auto* player = static_cast<Form_Player*>(dialog);
-                for (int i = 0; i < player->Logic().count(); ++i) {
-                    picked << F_PlayFilePath(G_PlayList[i]);
-                }
-                // The slowest clock, so only the test's own ticks step the show.
-                Find<QSlider>(player, u"Slider1"_s)->setValue(10000);
-                for (int i = 0; i < 3; ++i) {
-                    player->Timer1_Timer();
-                    ASSERT_TRUE(QTest::qWaitFor([player] { return !player->IsStepPending(); }, 10000));
-                }
-                for (int k = 0; k < 3; ++k) {
-                    titles << At<QLineEdit>(player, "T_Coment", k)->text();
-                    tiles << QDir().relativeFilePath(G_PhotoFile.value(k)) + u" ("_s +
-                                 SourceOf(At<TilePicture>(player, "Image1", k)->image()) + u')';
-                    supplements << At<QLineEdit>(player, "T_Hosoku", k)->text();
-                }
-                Click(Find<QPushButton>(player, u"C_End"_s));
-            });
-            Click(Find<QPushButton>(screen, u"C_Enter"_s));
-            Click(Find<QPushButton>(screen, u"C_Cancel"_s));
-        });
-        EXPECT_EQ(count, u"3"_s);
-        const QStringList expected = {u"00001/201003/00001.JPG"_s, u"00001/201003/00002.JPG"_s,
-                                      u"00001/201003/00003.JPG"_s};
-        EXPECT_EQ(picked, expected);
-        EXPECT_EQ(tiles, (QStringList{expected[0] + u" (a.jpg)"_s, expected[1] + u" (b.jpg)"_s,
-                                      expected[2] + u" (c.jpg)"_s}));
-        const QString march = u"2010年3月1日撮影 平成22年  16年前 公園 太郎=19才 花子=17才 次郎=4才 "_s;
-        EXPECT_EQ(supplements, (QStringList{march, march, march}));
-        EXPECT_EQ(titles, (QStringList{u"春の公園"_s, u"春の公園"_s, u"春の公園"_s}));
+        EXPECT_EQ(PlayTaroInHeisei22(),
+                  (QStringList{u"00001/201003/00001.JPG (a.jpg) 春の公園 | "_s + kMarchText,
+                               u"00001/201003/00002.JPG (b.jpg) 春の公園 | "_s + kMarchText,
+                               u"00001/201003/00003.JPG (c.jpg) 春の公園 | "_s + kMarchText}));
         EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
     }
 
@@ -574,6 +583,14 @@ TEST_F(Journey, FromANewAlbumThroughRegistersCreationExtractionPlayAndEditing)
                       u"00002/201105/00004.JPG (d.jpg) 2011-05-05 fav=0 夏祭り "_s + kAllThree,
                   }));
         ExpectStoreMatchesTable();
+    }
+
+    {
+        SCOPED_TRACE("the same extraction plays the album as edited");
+        EXPECT_EQ(PlayTaroInHeisei22(),
+                  (QStringList{u"00001/201003/00001.JPG (a.jpg) 春の公園 | "_s + kMarchText,
+                               u"00001/201009/00002.JPG (b.jpg) 春の公園 | "
+                               u"2010年9月20日撮影 平成22年  16年前 公園 太郎=20才 花子=18才 次郎=4才 "_s}));
     }
 
     Click(At(menu.get(), "Command1", 15));
