@@ -82,8 +82,23 @@ void Key(Qt::Key key)
     QApplication::processEvents();
 }
 
+// Waits until window is active and holds the keyboard focus: only then does a box taking the
+// focus see it. A screen that a nested one has just given back is activated as a window manager
+// would; the offscreen platform leaves no window active then.
+void WaitForKeyboard(QWidget* window)
+{
+    if (!window->isActiveWindow() && QApplication::activeModalWidget() == window) {
+        window->activateWindow();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([window] {
+        const QWidget* focus = QApplication::focusWidget();
+        return window->isActiveWindow() && focus && focus->window() == window;
+    })) << window->objectName().toStdString();
+}
+
 void Focus(QWidget* control)
 {
+    WaitForKeyboard(control->window());
     control->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
 }
@@ -110,15 +125,12 @@ template <class T = QPushButton> T* At(const QWidget* screen, const char* name, 
     return Find<T>(screen, QString::fromUtf8(name) + u'(' + QString::number(k) + u')');
 }
 
-// Drives the modal screen once it is the active window, so that the keys typed reach it.
+// Drives the modal screen once it holds the keyboard, so that the keys typed reach it. Call it
+// right before the click that opens the screen: a wait in between would run the driver too early.
 void DriveActive(QWidget* owner, const QString& name, std::function<void(QDialog*)> drive)
 {
     DriveModal(owner, name, [drive = std::move(drive)](QDialog* screen) {
-        // Active, and holding the keyboard focus: only then does a box taking the focus see it.
-        ASSERT_TRUE(QTest::qWaitFor([screen] {
-            const QWidget* focus = QApplication::focusWidget();
-            return screen->isActiveWindow() && focus && focus->window() == screen;
-        })) << screen->objectName().toStdString();
+        WaitForKeyboard(screen);
         drive(screen);
     });
 }
