@@ -4,6 +4,8 @@
 #include "platform/FileOps.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QSet>
 
 #include <future>
 #include <map>
@@ -68,13 +70,17 @@ bool F_InsertPhoto(Zel_DBAccess& db, const PhotoValues& values, int serial, cons
 
 void S_FolderMake(const QVector<PhotoMark>& marks, const BatchValues& batch)
 {
-    Zel_MakeFolder(F_MonthFolder(batch.what, batch.yy.trimmed().toInt(), batch.mm.trimmed().toInt()), true);
+    // Most photos of a run share a folder or a few: each is made once.
+    QSet<QString> folders{F_MonthFolder(batch.what, batch.yy.trimmed().toInt(), batch.mm.trimmed().toInt())};
     for (int p = 0; p < marks.size(); ++p) {
         if (marks[p].Mark == u"2"_s) {
             continue;
         }
         const PhotoValues v = F_PhotoValues(p, batch);
-        Zel_MakeFolder(F_MonthFolder(v.what, v.yy, v.mm), true);
+        folders.insert(F_MonthFolder(v.what, v.yy, v.mm));
+    }
+    for (const QString& folder : std::as_const(folders)) {
+        Zel_MakeFolder(folder, true);
     }
 }
 
@@ -93,9 +99,55 @@ void step(int p, QStringView what)
     }
 }
 
+// A run commits its records without waiting for the disk each time: every second, and at the end,
+// the folders that gained or lost names are flushed, and then the records naming them.
+// A killed program loses nothing this way; a power cut may lose the last records, never a file.
+class RunDurability {
+public:
+    explicit RunDurability(Zel_DBAccess& db) : m_db(db), m_deferred(db.DeferCommits()) { m_since.start(); }
+    ~RunDurability()
+    {
+        Flush();
+        m_db.EndDeferredCommits();
+    }
+    RunDurability(const RunDurability&) = delete;
+    RunDurability& operator=(const RunDurability&) = delete;
+
+    bool Deferred() const { return m_deferred; }
+    void Touched(const QString& path)
+    {
+        if (m_deferred) {
+            m_folders.insert(path.section(u'/', 0, -2));
+        }
+    }
+    void Recorded()
+    {
+        if (m_deferred && m_since.hasExpired(kFlushEvery)) {
+            Flush();
+        }
+    }
+    void Flush()
+    {
+        for (const QString& folder : std::as_const(m_folders)) {
+            Zel_SyncFolder(folder.isEmpty() ? u"."_s : folder);
+        }
+        m_folders.clear();
+        m_db.FlushCommits();
+        m_since.start();
+    }
+
+private:
+    static constexpr qint64 kFlushEvery = 1000; // ms
+    Zel_DBAccess& m_db;
+    bool m_deferred;
+    QSet<QString> m_folders;
+    QElapsedTimer m_since;
+};
+
 // copy is the photo's data, already copied into its folder, for a photo marked 複写; null for 移動.
-PhotoOutcome registerOne(Zel_DBAccess& db, SerialSearch& search, int p, const QString& source,
-                         PreparedCopy* copy, const QString& fav, const BatchValues& batch)
+PhotoOutcome registerOne(Zel_DBAccess& db, RunDurability& run, SerialSearch& search, int p,
+                         const QString& source, PreparedCopy* copy, const QString& fav,
+                         const BatchValues& batch)
 {
     const bool move = copy == nullptr;
     if (copy && !copy->result().ok()) {
@@ -115,7 +167,8 @@ PhotoOutcome registerOne(Zel_DBAccess& db, SerialSearch& search, int p, const QS
         }
         const QString target = F_PhotoPath(v.what, v.yy, v.mm, serial, type);
         MoveKind kind = MoveKind::Copied;
-        const FileResult placed = move ? Zel_MoveNew(source, target, &kind) : copy->Place(target);
+        const FileResult placed =
+            move ? Zel_MoveNew(source, target, &kind) : copy->Place(target, !run.Deferred());
         if (placed.exists()) {
             search.Take(v.what, v.yy, v.mm, serial, type);
             continue;
@@ -125,6 +178,10 @@ PhotoOutcome registerOne(Zel_DBAccess& db, SerialSearch& search, int p, const QS
             return out;
         }
         step(p, u"placed");
+        run.Touched(target);
+        if (move) {
+            run.Touched(source);
+        }
         if (!F_InsertPhoto(db, v, serial, fav, type)) {
             const FileResult undone = move ? Zel_UndoMove(source, target, kind) : Zel_RemoveFile(target);
             out.reason = target + u": 管理DB に登録できません。"_s;
@@ -134,6 +191,7 @@ PhotoOutcome registerOne(Zel_DBAccess& db, SerialSearch& search, int p, const QS
             return out;
         }
         step(p, u"recorded");
+        run.Recorded();
         search.Take(v.what, v.yy, v.mm, serial, type);
         search.Advance();
         out.ok = true;
@@ -162,17 +220,29 @@ QVector<PhotoOutcome> S_AlbumEntry(Zel_DBAccess& db, const QString& sourceFolder
 {
     QVector<PhotoOutcome> outcomes;
     SerialSearch search(db);
+    RunDurability run(db);
     const QString folder = sourceFolder.endsWith(u'/') ? sourceFolder : sourceFolder + u'/';
     const int n = std::min<int>(files.size(), marks.size());
     auto isCopy = [&](int p) { return marks[p].Mark == u"0"_s; };
-    // The next copy's data is written and flushed on another thread while this photo takes its
-    // name and its record: the disk works while the database commits.
+    // The next copies' data is written and flushed on other threads while this photo takes its
+    // name and its record: the disk works while the database commits. Prepared copies have no name
+    // yet, so a crash leaves nothing of them; a file system without nameless files gets one at a time.
+    const std::size_t depth = run.Deferred() ? 3 : 1;
     auto prepare = [&](int p) {
         const PhotoValues v = F_PhotoValues(p, batch);
         return std::async(std::launch::async, &PreparedCopy::Prepare, folder + files[p],
                           F_MonthFolder(v.what, v.yy, v.mm));
     };
     std::map<int, std::future<PreparedCopy>> ahead;
+    int scheduled = -1; // the last photo looked at for preparing
+    auto prepareAhead = [&](int from) {
+        for (int q = std::max(from, scheduled + 1); q < n && ahead.size() < depth; ++q) {
+            scheduled = q;
+            if (isCopy(q)) {
+                ahead.emplace(q, prepare(q));
+            }
+        }
+    };
     for (int p = 0; p < n; ++p) {
         if (progress) {
             progress(p);
@@ -183,21 +253,13 @@ QVector<PhotoOutcome> S_AlbumEntry(Zel_DBAccess& db, const QString& sourceFolder
         }
         PhotoOutcome out;
         if (isCopy(p)) {
-            if (!ahead.contains(p)) {
-                ahead.emplace(p, prepare(p));
-            }
+            prepareAhead(p);
             PreparedCopy copy = ahead.at(p).get();
             ahead.erase(p);
-            int q = p + 1;
-            while (q < n && marks[q].Mark != u"0"_s && marks[q].Mark != u"1"_s) {
-                ++q;
-            }
-            if (q < n && isCopy(q)) {
-                ahead.emplace(q, prepare(q));
-            }
-            out = registerOne(db, search, p, folder + files[p], &copy, mark.Fav, batch);
+            prepareAhead(p + 1);
+            out = registerOne(db, run, search, p, folder + files[p], &copy, mark.Fav, batch);
         } else {
-            out = registerOne(db, search, p, folder + files[p], nullptr, mark.Fav, batch);
+            out = registerOne(db, run, search, p, folder + files[p], nullptr, mark.Fav, batch);
         }
         if (out.ok) {
             mark.Mark = u"2"_s;

@@ -291,8 +291,59 @@ bool Zel_DBAccess::F_MDBClose()
     if (m_began) {
         F_MDBRollback();
     }
+    EndDeferredCommits();
     m_db.reset();
     return true;
+}
+
+bool Zel_DBAccess::DeferCommits()
+{
+    if (m_deferredFrom) {
+        return true;
+    }
+    if (!IsOpen() || !stillThere()) {
+        return false;
+    }
+    SqliteRows mode;
+    SqliteRows sync;
+    if (!m_db->query(u"PRAGMA journal_mode"_s, {}, mode) || mode.rowCount() != 1 ||
+        mode.values[0].toString().compare(u"wal"_s, Qt::CaseInsensitive) != 0 ||
+        !m_db->query(u"PRAGMA synchronous"_s, {}, sync) || sync.rowCount() != 1) {
+        return false;
+    }
+    // No checkpoint of its own either: it would write commits out before the files they name.
+    if (!m_db->exec(u"PRAGMA synchronous=NORMAL"_s) || !m_db->exec(u"PRAGMA wal_autocheckpoint=0"_s)) {
+        m_db->exec(u"PRAGMA synchronous=%1"_s.arg(sync.values[0].toInt()));
+        return false;
+    }
+    m_deferredFrom = sync.values[0].toInt();
+    return true;
+}
+
+bool Zel_DBAccess::FlushCommits()
+{
+    if (!m_deferredFrom || !IsOpen()) {
+        return true;
+    }
+    // A checkpoint flushes the log before it copies it into the file.
+    SqliteRows done;
+    if (!m_db->query(u"PRAGMA wal_checkpoint(PASSIVE)"_s, {}, done)) {
+        return fail(m_db->lastError());
+    }
+    return true;
+}
+
+void Zel_DBAccess::EndDeferredCommits()
+{
+    if (!m_deferredFrom) {
+        return;
+    }
+    FlushCommits();
+    if (IsOpen()) {
+        m_db->exec(u"PRAGMA synchronous=%1"_s.arg(*m_deferredFrom));
+        m_db->exec(u"PRAGMA wal_autocheckpoint=1000"_s);
+    }
+    m_deferredFrom.reset();
 }
 
 bool Zel_DBAccess::F_MDBBeginTrans()

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class SqliteDb;
 struct SqliteRows;
@@ -111,6 +112,17 @@ public:
     void S_FaitalError();
 
     bool IsOpen() const;
+
+    // For a long run of small commits (registering photos): while deferred, a commit survives the
+    // program being killed at once but reaches the disk only at the next FlushCommits, so the run
+    // waits for the disk once a batch instead of once a photo. Only on a WAL album; with a rollback
+    // journal every commit stays durable. Returns whether commits are deferred now.
+    bool DeferCommits();
+    // Makes every commit so far durable. Call it after flushing the files those commits name.
+    bool FlushCommits();
+    // Flushes, and every commit is durable again.
+    void EndDeferredCommits();
+
     // Why the last member failed, for logs and tests; never shown as it is.
     QString LastError() const { return m_lastError; }
     // True once the album file this connection was opened on was found deleted or replaced; from
@@ -131,6 +143,8 @@ private:
     std::unique_ptr<SqliteDb> m_db;
     QString m_lastError;
     bool m_lost = false;
+    // The synchronous setting to go back to, while commits are deferred.
+    std::optional<int> m_deferredFrom;
 };
 
 // A transaction that rolls back by itself unless committed: for a change stored as delete-then-insert.

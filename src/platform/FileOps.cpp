@@ -204,7 +204,7 @@ PreparedCopy PreparedCopy::Prepare(const QString& source, const QString& folder)
     return copy;
 }
 
-FileResult PreparedCopy::Place(const QString& target)
+FileResult PreparedCopy::Place(const QString& target, bool syncName)
 {
     if (!m_state) {
         return m_result.ok() ? FileResult::fail(EBADF, target) : m_result;
@@ -239,7 +239,9 @@ FileResult PreparedCopy::Place(const QString& target)
     }
     st.file = -1;
     // The new name reaches the disk before the caller records it.
-    ::fsync(st.folder);
+    if (syncName) {
+        ::fsync(st.folder);
+    }
     m_state.reset();
     return {};
 }
@@ -350,6 +352,15 @@ FileResult Zel_UndoMove(const QString& source, const QString& target, MoveKind k
 FileResult Zel_RemoveFile(const QString& path)
 {
     if (::unlink(native(path).constData()) != 0) {
+        return FileResult::fail(errno, path);
+    }
+    return {};
+}
+
+FileResult Zel_SyncFolder(const QString& path)
+{
+    Fd folder(::open(native(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0 || ::fsync(folder.get()) != 0) {
         return FileResult::fail(errno, path);
     }
     return {};

@@ -37,7 +37,9 @@ public:
     static PreparedCopy Prepare(const QString& source, const QString& folder);
     // Why the copy could not be made; success once it waits for its name.
     const FileResult& result() const { return m_result; }
-    FileResult Place(const QString& target);
+    // With syncName false the caller flushes the folder itself (Zel_SyncFolder) before the new name
+    // may be relied on after a power cut.
+    FileResult Place(const QString& target, bool syncName = true);
 
 private:
     struct State;
@@ -62,3 +64,6 @@ FileResult Zel_PlaceNew(const QString& source, const QString& target, MoveKind* 
 FileResult Zel_UndoMove(const QString& source, const QString& target, MoveKind kind);
 
 FileResult Zel_RemoveFile(const QString& path);
+
+// Flushes a folder's names to disk: the names made, moved and removed in it survive a power cut.
+FileResult Zel_SyncFolder(const QString& path);

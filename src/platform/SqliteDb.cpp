@@ -92,11 +92,6 @@ void numberFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
     }
 }
 
-struct StmtCloser {
-    void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
-};
-using Stmt = std::unique_ptr<sqlite3_stmt, StmtCloser>;
-
 bool bindAll(sqlite3_stmt* stmt, const QVariantList& binds)
 {
     if (sqlite3_bind_parameter_count(stmt) != binds.size()) {
@@ -185,7 +180,10 @@ void SqliteDb::Closer::operator()(sqlite3* db) const
 }
 
 SqliteDb::SqliteDb() = default;
-SqliteDb::~SqliteDb() = default;
+SqliteDb::~SqliteDb()
+{
+    close();
+}
 
 bool SqliteDb::open(const QString& path, bool create)
 {
@@ -244,6 +242,7 @@ bool SqliteDb::sameFile() const
 
 void SqliteDb::close()
 {
+    forgetStatements();
     m_db = nullptr;
     m_handle.reset();
 }
@@ -274,20 +273,15 @@ bool SqliteDb::query(const QString& sql, const QVariantList& binds, SqliteRows& 
         m_lastError = u"not open"_s;
         return false;
     }
-    const QByteArray text = sql.toUtf8();
-    sqlite3_stmt* raw = nullptr;
-    const char* tail = nullptr;
-    if (sqlite3_prepare_v2(m_db, text.constData(), static_cast<int>(text.size()), &raw, &tail) != SQLITE_OK) {
-        m_lastError = QString::fromUtf8(sqlite3_errmsg(m_db));
-        sqlite3_finalize(raw);
+    sqlite3_stmt* raw = prepared(sql.toUtf8());
+    if (!raw) {
         return false;
     }
-    Stmt stmt(raw);
-    // One statement at a time: trailing text would be silently ignored otherwise.
-    if (!stmt || (tail && *tail && QByteArray(tail).trimmed().size() > 0)) {
-        m_lastError = u"exactly one statement expected"_s;
-        return false;
-    }
+    // A cached statement is left reset, so it holds no lock and no value between two uses.
+    const std::unique_ptr<sqlite3_stmt, void (*)(sqlite3_stmt*)> done(raw, [](sqlite3_stmt* st) {
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+    });
     if (!bindAll(raw, binds)) {
         m_lastError = u"bound values do not match the placeholders"_s;
         return false;
@@ -312,6 +306,39 @@ bool SqliteDb::query(const QString& sql, const QVariantList& binds, SqliteRows& 
     }
     out = std::move(rows);
     return true;
+}
+
+sqlite3_stmt* SqliteDb::prepared(const QByteArray& text)
+{
+    if (sqlite3_stmt* cached = m_statements.value(text)) {
+        return cached;
+    }
+    sqlite3_stmt* raw = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(m_db, text.constData(), static_cast<int>(text.size()), &raw, &tail) != SQLITE_OK) {
+        m_lastError = QString::fromUtf8(sqlite3_errmsg(m_db));
+        sqlite3_finalize(raw);
+        return nullptr;
+    }
+    // One statement at a time: trailing text would be silently ignored otherwise.
+    if (!raw || (tail && *tail && QByteArray(tail).trimmed().size() > 0)) {
+        m_lastError = u"exactly one statement expected"_s;
+        sqlite3_finalize(raw);
+        return nullptr;
+    }
+    if (m_statements.size() >= kCachedStatements) {
+        forgetStatements();
+    }
+    m_statements.insert(text, raw);
+    return raw;
+}
+
+void SqliteDb::forgetStatements()
+{
+    for (sqlite3_stmt* st : std::as_const(m_statements)) {
+        sqlite3_finalize(st);
+    }
+    m_statements.clear();
 }
 
 bool SqliteDb::execScript(const QString& sql)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -9,6 +11,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 // Rows of a finished query, held in memory: fields of row r are values[r * columns.size() + c].
 struct SqliteRows {
@@ -50,6 +53,12 @@ public:
     QString lastError() const { return m_lastError; }
 
 private:
+    // The statement for text, prepared once and kept: a run of inserts parses its SQL once.
+    sqlite3_stmt* prepared(const QByteArray& text);
+    void forgetStatements();
+    static constexpr int kCachedStatements = 64;
+    QHash<QByteArray, sqlite3_stmt*> m_statements;
+
     struct Closer {
         void operator()(sqlite3* db) const;
     };

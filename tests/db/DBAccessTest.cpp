@@ -143,6 +143,27 @@ TEST_F(DBAccess, TwoOpenInstancesSeeEachOthersWritesAtOnce)
     EXPECT_TRUE(other.F_MDBDelete(u"場所DB"_s, u"ba_id=1"_s));
 }
 
+// A registration run defers the flushing of its commits; the commits themselves are not held back,
+// and the album stays open to the program's other connections, for reading and writing.
+TEST_F(DBAccess, DeferredCommitsAreVisibleAtOnceAndLockNobodyOut)
+{
+    Zel_DBAccess other;
+    ASSERT_TRUE(other.F_MDBOpen(album.file(u"zel.qmd"_s)));
+    ASSERT_TRUE(db.DeferCommits());
+    Zel_Recordset rec;
+    for (int id = 1; id <= 3; ++id) {
+        ASSERT_TRUE(db.F_MDBInsert(u"場所DB"_s, u"ba_id,ba_name"_s, u"?,?"_s, {id, u"海"_s}));
+        ASSERT_TRUE(other.F_MDBSelect(rec, u"*"_s, u"場所DB"_s, {}, {}));
+        EXPECT_EQ(Column(rec, u"ba_id"_s).size(), id);
+    }
+    ASSERT_TRUE(other.F_MDBInsert(u"場所DB"_s, u"ba_id,ba_name"_s, u"'9','山'"_s));
+    EXPECT_TRUE(db.FlushCommits());
+    db.EndDeferredCommits();
+    ASSERT_TRUE(db.F_MDBSelect(rec, u"*"_s, u"場所DB"_s, {}, u"ba_id"_s));
+    EXPECT_EQ(Column(rec, u"ba_id"_s), (QStringList{u"1"_s, u"2"_s, u"3"_s, u"9"_s}));
+    EXPECT_TRUE(other.F_MDBDelete(u"場所DB"_s, u"ba_id=9"_s));
+}
+
 TEST_F(DBAccess, DeleteThenInsertWhoseInsertFailsKeepsTheOldRow)
 {
     ASSERT_TRUE(db.F_MDBInsert(u"元号DB"_s, u"ge_name,ge_ymd"_s, u"?,?"_s, {u"試験"_s, u"1900/1/1"_s}));
