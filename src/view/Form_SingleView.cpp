@@ -3,13 +3,13 @@
 #include "ViewLayout.h"
 
 #include "db/Zel_ConstDef.h"
+#include "platform/BusyPointer.h"
 #include "platform/Messages.h"
 #include "platform/Pictures.h"
 #include "platform/PrintFile.h"
 #include "platform/Printer.h"
 #include "platform/Twips.h"
 
-#include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,13 +31,6 @@ QLineEdit* makeTextLine(QWidget* parent, const QString& name, const QString& spo
 }
 
 // Waiting for lp shows the busy pointer, restored on every way out.
-class BusyPointer {
-public:
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-};
 } // namespace
 
 Form_SingleView::Form_SingleView(QWidget* parent, ClockHold clock)
@@ -150,7 +143,7 @@ void Form_SingleView::S_Print_Click()
     const QPrinter& printer = Zel_Printer();
     PrintFailure failure = PrintFailure::None;
     {
-        BusyPointer busy;
+        Zel_BusyPointer busy;
         failure = Zel_PrintFile(m_path, printer.printerName(), printer.copyCount());
     }
     if (failure != PrintFailure::None) {
