@@ -388,6 +388,7 @@ void ConditionScreen::S_Pickup()
     {
         // On 100,000 photos a pickup takes a while on every one of the three screens.
         const Zel_BusyPointer busy;
+        const Zel_KeepPainting painting(m_db);
         result = ::S_Pickup(m_db, m_panel->Set());
     }
     m_ageOrdered = result.ageOrdered;

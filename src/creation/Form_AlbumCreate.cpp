@@ -466,11 +466,14 @@ void Form_AlbumCreate::S_New_Click()
     m_progress->setMaximum(std::max(1, int(m_marks.size())));
     m_progress->setValue(0);
     m_progress->show();
-    const QVector<PhotoOutcome> outcomes =
-        S_AlbumEntry(m_db, m_folder, m_files, m_marks, batch, [this](int p) {
+    QVector<PhotoOutcome> outcomes;
+    {
+        const Zel_KeepPainting painting;
+        outcomes = S_AlbumEntry(m_db, m_folder, m_files, m_marks, batch, [this](int p) {
             m_progress->setValue(p + 1);
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            Zel_KeepPainting::Paint();
         });
+    }
     m_progress->hide();
     setEnabled(true);
 

@@ -227,6 +227,7 @@ void Form_AlbumEdit::S_YmdList()
     {
         // A what may hold most of the album: its days are read from every one of its photos.
         const Zel_BusyPointer busy;
+        const Zel_KeepPainting painting(m_db);
         const QSignalBlocker quiet(m_ymd);
         m_ymd->clear();
         Zel_Recordset rec;
@@ -294,6 +295,7 @@ void Form_AlbumEdit::S_PhotoLoad()
     const int what = m_whatIds.value(m_baIndex);
     // The day's query reads the whole table.
     const Zel_BusyPointer busy;
+    const Zel_KeepPainting painting(m_db);
     Zel_Recordset rec;
     const QString where = u"Format(Ka_yy,'0000') & Format(Ka_mm,'00') & Format(Ka_dd,'00') ="_s + y + m + d +
                           u"AND  Format(ka_baid,'00000') ="_s + QString::number(what);
@@ -588,10 +590,14 @@ void Form_AlbumEdit::S_New_Click()
     m_progress->setValue(0);
     m_progress->show();
     S_FolderMake(m_marks, batch);
-    const QVector<PhotoOutcome> outcomes = S_PhotoSave(m_db, m_marks, m_keys, batch, [this](int p) {
-        m_progress->setValue(p + 1);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    });
+    QVector<PhotoOutcome> outcomes;
+    {
+        const Zel_KeepPainting painting;
+        outcomes = S_PhotoSave(m_db, m_marks, m_keys, batch, [this](int p) {
+            m_progress->setValue(p + 1);
+            Zel_KeepPainting::Paint();
+        });
+    }
     m_progress->hide();
     setEnabled(true);
     QStringList failures;

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -49,6 +50,10 @@ public:
 
     QString lastError() const { return m_lastError; }
 
+    // Called now and then while a statement runs, about every `steps` steps of SQLite's engine, so
+    // that a window can repaint during a long read. Empty to stop; ends with the connection.
+    void setProgress(std::function<void()> progress, int steps = 50000);
+
 private:
     struct Closer {
         void operator()(sqlite3* db) const;
@@ -56,6 +61,7 @@ private:
     std::unique_ptr<sqlite3, Closer> m_handle;
     sqlite3* m_db = nullptr;
     QString m_lastError;
+    std::function<void()> m_progress;
     // The file as found at opening: its path and its identity (device and inode).
     QString m_path;
     unsigned long long m_device = 0;
