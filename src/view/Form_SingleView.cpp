@@ -90,10 +90,15 @@ void Form_SingleView::S_Layout()
     const int h = height();
 
     const QSize screen = size();
-    const PictureResult picture =
-        m_loader.LoadNow({0, m_path, [screen](const QSize& natural) {
-                              return Zel_ViewPhotoRect(screen, natural, Zel_Twips(2500), Zel_Twips(500));
-                          }});
+    PictureResult picture;
+    {
+        // The whole photo is decoded for the screen while the user waits.
+        const Zel_BusyPointer busy;
+        picture =
+            m_loader.LoadNow({0, m_path, [screen](const QSize& natural) {
+                                  return Zel_ViewPhotoRect(screen, natural, Zel_Twips(2500), Zel_Twips(500));
+                              }});
+    }
     // A picture that cannot be loaded leaves the area empty; the texts still show.
     if (picture.image.isNull() || picture.rect.isEmpty()) {
         Image1->clear();
