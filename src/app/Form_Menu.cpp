@@ -6,6 +6,7 @@
 #include "db/Settings.h"
 #include "db/Zel_ConstDef.h"
 #include "master/Zel_Screen.h"
+#include "platform/BusyPointer.h"
 #include "platform/HelpViewer.h"
 #include "platform/JapaneseText.h"
 #include "platform/Pictures.h"
@@ -15,6 +16,7 @@
 
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QKeyEvent>
 
 using namespace Qt::StringLiterals;
 
@@ -72,7 +74,11 @@ bool Form_Menu::S_Load()
     if (!m_instance->TryAcquire()) {
         return false;
     }
-    S_DBOpen(m_db);
+    {
+        // Opening an album made by an older version adds its indexes first.
+        const Zel_BusyPointer busy;
+        S_DBOpen(m_db);
+    }
     if (!S_IniLoad(m_db)) {
         S_DBClose(m_db);
         return false;
@@ -85,6 +91,17 @@ bool Form_Menu::S_Load()
     }
     button(F_FirstFocusButton(locked))->setFocus();
     return true;
+}
+
+void Form_Menu::keyPressEvent(QKeyEvent* event)
+{
+    // F1 opens the help at the menu's own section, as on every screen.
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        Zel_ShowHelp(this, Zel_HelpFile(), Zel_HelpSection(objectName()));
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void Form_Menu::Command1_Click(int index)

@@ -3,6 +3,7 @@
 #include "ConditionCheck.h"
 #include "Pickup.h"
 
+#include "platform/BusyPointer.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "platform/Pictures.h"
@@ -11,7 +12,6 @@
 #include "play/Hosoku.h"
 #include "view/Form_Saver.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -31,26 +31,6 @@ namespace {
 const QString kNew = u"新規登録"_s;
 const QString kQuote = u"引用登録"_s;
 const QString kUnsavedQuestion = u"アルバム抽出条件が登録されてません。　終了しますか。"_s;
-
-struct BusyPointer {
-    explicit BusyPointer(bool on) : m_on(on)
-    {
-        if (m_on) {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        }
-    }
-    ~BusyPointer()
-    {
-        if (m_on) {
-            QApplication::restoreOverrideCursor();
-        }
-    }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-
-private:
-    bool m_on;
-};
 
 // The age order's grid stands in for the play settings while the play runs, however it ends.
 class PlayGridSwap {
@@ -324,7 +304,7 @@ void ConditionScreen::C_Text_Choice(int index)
     C_Entory->setEnabled(true);
     C_New->setText(kQuote);
     S_Invalidate();
-    S_Pickup(true);
+    S_Pickup();
 }
 
 std::optional<Int16> ConditionScreen::checkSave(const QString& name, Int16 exceptId)
@@ -397,16 +377,18 @@ void ConditionScreen::C_Del_Click()
 
 void ConditionScreen::C_Entory_Click()
 {
-    S_Pickup(m_kind == ConditionScreenKind::Extract);
+    S_Pickup();
 }
 
-void ConditionScreen::S_Pickup(bool busy)
+void ConditionScreen::S_Pickup()
 {
     L_Cnt->setText(u"0"_s);
     C_Enter->setEnabled(false);
     PickupResult result;
     {
-        const BusyPointer pointer(busy);
+        // On 100,000 photos a pickup takes a while on every one of the three screens.
+        const Zel_BusyPointer busy;
+        const Zel_KeepPainting painting(m_db);
         result = ::S_Pickup(m_db, m_panel->Set());
     }
     m_ageOrdered = result.ageOrdered;

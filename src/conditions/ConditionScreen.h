@@ -46,8 +46,8 @@ private:
     void S_Invalidate();
     // Refills C_Text and chooses the set m_selectSetId (else the first); loads it only when asked.
     void S_SetList(bool loadChosen);
-    // Runs the pickup; busy says whether the pointer turns to the hourglass.
-    void S_Pickup(bool busy);
+    // Runs the pickup under the busy pointer.
+    void S_Pickup();
     void S_Play();
     Int16 chosenSetId() const;
     // Checks the name and the conditions before a save: the id a new set gets, or none.

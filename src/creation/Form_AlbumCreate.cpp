@@ -9,6 +9,7 @@
 #include "master/Calendar.h"
 #include "master/EraTable.h"
 #include "master/Form_WhatRegister.h"
+#include "platform/BusyPointer.h"
 #include "platform/Messages.h"
 #include "platform/Pictures.h"
 #include "platform/Twips.h"
@@ -38,12 +39,6 @@ const QString kNothing = u"複写、移動する対象がありません。"_s;
 const QString kEndQuestion = u"アルバムが登録されてません。　終了しますか。"_s;
 
 // The busy pointer for as long as a handler runs, however it returns.
-struct BusyPointer {
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-};
 } // namespace
 
 Form_AlbumCreate::Form_AlbumCreate(QWidget* parent)
@@ -211,7 +206,7 @@ void Form_AlbumCreate::Dir1_Change(const QModelIndex& index)
 
 void Form_AlbumCreate::S_LoadFolder()
 {
-    const BusyPointer busy;
+    const Zel_BusyPointer busy;
     m_paging.pageTop = 0;
     m_pending->clear();
     G_PhotoFolder = m_folder;
@@ -420,7 +415,7 @@ void Form_AlbumCreate::Image1_Click(int tile)
 void Form_AlbumCreate::S_New_Click()
 {
     m_new->setEnabled(false);
-    const BusyPointer busy;
+    const Zel_BusyPointer busy;
     auto stop = [this](const QString& message, QWidget* focus) {
         if (!message.isEmpty()) {
             Zel_MsgError(this, message);
@@ -471,11 +466,14 @@ void Form_AlbumCreate::S_New_Click()
     m_progress->setMaximum(std::max(1, int(m_marks.size())));
     m_progress->setValue(0);
     m_progress->show();
-    const QVector<PhotoOutcome> outcomes =
-        S_AlbumEntry(m_db, m_folder, m_files, m_marks, batch, [this](int p) {
+    QVector<PhotoOutcome> outcomes;
+    {
+        const Zel_KeepPainting painting;
+        outcomes = S_AlbumEntry(m_db, m_folder, m_files, m_marks, batch, [this](int p) {
             m_progress->setValue(p + 1);
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            Zel_KeepPainting::Paint();
         });
+    }
     m_progress->hide();
     setEnabled(true);
 

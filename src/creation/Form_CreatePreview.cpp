@@ -1,6 +1,7 @@
 #include "Form_CreatePreview.h"
 
 #include "db/Zel_ConstDef.h"
+#include "platform/BusyPointer.h"
 #include "platform/PictureFit.h"
 #include "platform/Pictures.h"
 #include "platform/Twips.h"
@@ -25,7 +26,12 @@ bool PhotoBox::ShowPicture(PictureLoader& loader, const QString& path, const QRe
     PictureRequest request;
     request.path = path;
     request.fit = [fit, size = box.size()](const QSize& natural) { return fit(natural, size); };
-    const PictureResult result = loader.LoadNow(request);
+    PictureResult result;
+    {
+        // A whole photo of many megapixels is decoded here, while the user waits.
+        const Zel_BusyPointer busy;
+        result = loader.LoadNow(request);
+    }
     if (result.image.isNull() || result.rect.isEmpty()) {
         // Never the previous picture: the box stays empty.
         clear();

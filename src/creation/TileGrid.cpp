@@ -181,10 +181,9 @@ void TileGrid::SetEnabledMarks(int k, bool enabled)
 void TileGrid::DrawPage(const QVector<TileContent>& tiles, bool enlarge, QProgressBar* progress)
 {
     m_loader->Cancel();
-    if (!m_drawing) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (!m_busy) {
+        m_busy.emplace();
     }
-    m_drawing = true;
     m_received = 0;
     m_progress = progress;
     const QSize box = BoxSize();
@@ -259,10 +258,7 @@ void TileGrid::PageFinished(quint64 page)
 
 void TileGrid::EndBusy()
 {
-    if (m_drawing) {
-        m_drawing = false;
-        QApplication::restoreOverrideCursor();
-    }
+    m_busy.reset();
 }
 
 bool TileGrid::eventFilter(QObject* watched, QEvent* event)

@@ -2,11 +2,13 @@
 
 #include "TileMarks.h"
 
+#include "platform/BusyPointer.h"
 #include "platform/PictureLoader.h"
 
 #include <QWidget>
 
 #include <array>
+#include <optional>
 
 class QButtonGroup;
 class QCheckBox;
@@ -50,7 +52,7 @@ public:
     // (off the UI thread). `enlarge` is 拡大表示. The progress bar counts the pictures; the pointer
     // is busy until the page is complete. A page started while another is drawing replaces it.
     void DrawPage(const QVector<TileContent>& tiles, bool enlarge, QProgressBar* progress);
-    bool IsDrawing() const { return m_drawing; }
+    bool IsDrawing() const { return m_busy.has_value(); }
 
     void HideAll();
     // Shows a mark and a favourite on tile k without reporting it as the user's choice.
@@ -96,7 +98,8 @@ private:
     int m_tileWidth = 0;  // twips
     int m_tileHeight = 0; // twips
     bool m_silent = false;
-    bool m_drawing = false;
+    // Up while a page draws; a grid that goes mid-page takes it down with it.
+    std::optional<Zel_BusyPointer> m_busy;
     quint64 m_page = 0;
     int m_received = 0;
     QProgressBar* m_progress = nullptr;

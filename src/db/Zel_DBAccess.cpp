@@ -6,6 +6,8 @@
 
 #include "platform/SqliteDb.h"
 
+#include <QCoreApplication>
+
 #include <cmath>
 #include <limits>
 
@@ -159,6 +161,53 @@ bool Zel_DBAccess::F_MDBOpen(const QString& szMdbName)
     m_began = false;
     m_lost = false;
     return true;
+}
+
+void Zel_DBAccess::SetProgress(std::function<void()> progress)
+{
+    if (m_db) {
+        m_db->setProgress(std::move(progress));
+    }
+}
+
+namespace {
+class CloseRefuser : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close) {
+            event->ignore();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+} // namespace
+
+Zel_KeepPainting::Zel_KeepPainting() : m_closeFilter(std::make_unique<CloseRefuser>())
+{
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        app->installEventFilter(m_closeFilter.get());
+    }
+}
+
+Zel_KeepPainting::Zel_KeepPainting(Zel_DBAccess& db) : Zel_KeepPainting()
+{
+    m_db = &db;
+    m_db->SetProgress(&Zel_KeepPainting::Paint);
+}
+
+Zel_KeepPainting::~Zel_KeepPainting()
+{
+    if (m_db) {
+        m_db->SetProgress({});
+    }
+    // Deleting the filter takes it off the application.
+}
+
+void Zel_KeepPainting::Paint()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void Zel_DBAccess::SetLostNotice(std::function<void()> notice)

@@ -3,6 +3,7 @@
 #include "Catalogue.h"
 
 #include <QDate>
+#include <QObject>
 #include <QString>
 #include <QVariant>
 
@@ -130,6 +131,8 @@ public:
     bool Lost() const { return m_lost; }
     // Called once per connection when it finds its file gone (the program tells the user).
     static void SetLostNotice(std::function<void()> notice);
+    // Called now and then while a long statement runs; empty to stop (see Zel_KeepPainting).
+    void SetProgress(std::function<void()> progress);
 
 private:
     Zel_Changes run(const QString& sql, const QVariantList& binds);
@@ -164,6 +167,25 @@ public:
 private:
     Zel_DBAccess& m_db;
     bool m_active;
+};
+
+// While it lives, a long step lets the program handle its pending events other than the user's
+// input, so the windows repaint instead of freezing: Paint() in a loop, and by itself now and then
+// inside a long statement on db. The user's clicks and keys wait; a request to close a window is
+// refused meanwhile, since closing a screen closes the connection its step is using.
+class Zel_KeepPainting {
+public:
+    Zel_KeepPainting();
+    explicit Zel_KeepPainting(Zel_DBAccess& db);
+    ~Zel_KeepPainting();
+    Zel_KeepPainting(const Zel_KeepPainting&) = delete;
+    Zel_KeepPainting& operator=(const Zel_KeepPainting&) = delete;
+
+    static void Paint();
+
+private:
+    Zel_DBAccess* m_db = nullptr;
+    std::unique_ptr<QObject> m_closeFilter;
 };
 
 // The album database of the current folder.

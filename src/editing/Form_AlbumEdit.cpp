@@ -10,6 +10,7 @@
 #include "creation/Form_CreateInputLogic.h"
 #include "creation/Form_EditInput.h"
 #include "master/Form_WhatRegister.h"
+#include "platform/BusyPointer.h"
 #include "platform/Messages.h"
 #include "platform/Pictures.h"
 #include "platform/Twips.h"
@@ -33,13 +34,6 @@ const QString kNoFavourite = u"削除が指定されているため、お気に�
 const QString kDeleteQuestion = u"削除すると、元のファイルは無くなります。　続行しますか。"_s;
 const QString kDone = u"正常に修正されました。画面を終了します。"_s;
 const QString kEndQuestion = u"アルバムが登録されてません。　終了しますか。"_s;
-
-struct BusyPointer {
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-};
 
 QString F_YmdItem(int y, int m, int d)
 {
@@ -231,6 +225,9 @@ void Form_AlbumEdit::C_Ba_Click(int index)
 void Form_AlbumEdit::S_YmdList()
 {
     {
+        // A what may hold most of the album: its days are read from every one of its photos.
+        const Zel_BusyPointer busy;
+        const Zel_KeepPainting painting(m_db);
         const QSignalBlocker quiet(m_ymd);
         m_ymd->clear();
         Zel_Recordset rec;
@@ -296,13 +293,15 @@ void Form_AlbumEdit::S_PhotoLoad()
     const QString m = item.mid(5, 2);
     const QString d = item.mid(8, 2);
     const int what = m_whatIds.value(m_baIndex);
+    // The day's query reads the whole table.
+    const Zel_BusyPointer busy;
+    const Zel_KeepPainting painting(m_db);
     Zel_Recordset rec;
     const QString where = u"Format(Ka_yy,'0000') & Format(Ka_mm,'00') & Format(Ka_dd,'00') ="_s + y + m + d +
                           u"AND  Format(ka_baid,'00000') ="_s + QString::number(what);
     if (!m_db.F_MDBSelect(rec, u"*"_s, u"管理DB"_s, where, u"ka_syaid"_s) || rec.RecordCount() == 0) {
         return;
     }
-    const BusyPointer busy;
     G_PhotoCount = rec.RecordCount();
     m_paging = {m_paging.pageSize, 0, G_PhotoCount};
     m_pending->clear();
@@ -557,7 +556,7 @@ bool Form_AlbumEdit::CheckBeforeSave()
 void Form_AlbumEdit::S_New_Click()
 {
     m_new->setEnabled(false);
-    const BusyPointer busy;
+    const Zel_BusyPointer busy;
     const DateResult date = F_YYYY_Chg(YYYYVariant::Album, m_yy->text(), m_mm->text(), m_dd->text());
     if (!date.ok) {
         if (!date.message.isEmpty()) {
@@ -591,10 +590,14 @@ void Form_AlbumEdit::S_New_Click()
     m_progress->setValue(0);
     m_progress->show();
     S_FolderMake(m_marks, batch);
-    const QVector<PhotoOutcome> outcomes = S_PhotoSave(m_db, m_marks, m_keys, batch, [this](int p) {
-        m_progress->setValue(p + 1);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    });
+    QVector<PhotoOutcome> outcomes;
+    {
+        const Zel_KeepPainting painting;
+        outcomes = S_PhotoSave(m_db, m_marks, m_keys, batch, [this](int p) {
+            m_progress->setValue(p + 1);
+            Zel_KeepPainting::Paint();
+        });
+    }
     m_progress->hide();
     setEnabled(true);
     QStringList failures;

@@ -4,6 +4,7 @@
 #include "Form_GroupRegister.h"
 
 #include "db/Zel_ConstDef.h"
+#include "platform/BusyPointer.h"
 #include "platform/Messages.h"
 #include "platform/Pictures.h"
 #include "platform/Twips.h"
@@ -431,7 +432,13 @@ void Form_PeopleRegister::S_Del_Click()
     if (!id) {
         return;
     }
-    const UseResult use = m_table.CheckUse(*id);
+    UseResult use = UseResult::ReadFailed;
+    {
+        // Every photo's persons are read through: a while on a large album.
+        const Zel_BusyPointer busy;
+        const Zel_KeepPainting painting(m_db);
+        use = m_table.CheckUse(*id);
+    }
     if (use == UseResult::InUse) {
         Zel_MsgError(this, kInUse);
         return;

@@ -1,5 +1,6 @@
 #include "NameRegister.h"
 
+#include "platform/BusyPointer.h"
 #include "platform/Messages.h"
 #include "platform/Pictures.h"
 #include "platform/Twips.h"
@@ -214,7 +215,13 @@ void NameRegister::S_Del_Click()
         return;
     }
     QString refusal;
-    const UseResult use = m_table.CheckUse(*id, refusal);
+    UseResult use = UseResult::ReadFailed;
+    {
+        // Whether a photo uses the entry is read from the album's photos: a while on a large album.
+        const Zel_BusyPointer busy;
+        const Zel_KeepPainting painting(m_db);
+        use = m_table.CheckUse(*id, refusal);
+    }
     if (use == UseResult::InUse) {
         Zel_MsgError(this, refusal);
         return;

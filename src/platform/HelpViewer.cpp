@@ -77,6 +77,7 @@ QString Zel_HelpSection(const QString& screenName)
 {
     static const QHash<QString, QString> sections = {
         {u"Form_トモリエ"_s, u"menu"_s},
+        {u"Form_トモリエバージョン"_s, u"menu"_s},
         {u"Form_グループ登録"_s, u"registers"_s},
         {u"Form_場所登録"_s, u"registers"_s},
         {u"Form_登場人物登録"_s, u"registers"_s},

@@ -1,5 +1,7 @@
 #include "Messages.h"
 
+#include "BusyPointer.h"
+
 #include <QMessageBox>
 
 #include <utility>
@@ -27,6 +29,7 @@ QMessageBox::Icon toQt(MsgIcon icon)
 
 MsgAnswer Zel_ShowMessage(const MsgRequest& request)
 {
+    const Zel_ReadyPointer ready;
     if (g_responder) {
         return g_responder(request);
     }

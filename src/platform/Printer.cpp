@@ -1,5 +1,6 @@
 #include "Printer.h"
 
+#include "BusyPointer.h"
 #include "Messages.h"
 
 #include <QCoreApplication>
@@ -36,7 +37,12 @@ QPrinter& Zel_Printer()
 
 bool Zel_PrinterSetup(QWidget* owner)
 {
-    const QStringList printers = g_lister ? g_lister() : QPrinterInfo::availablePrinterNames();
+    QStringList printers;
+    {
+        // Asking the print system for its printers can take a moment.
+        const Zel_BusyPointer busy;
+        printers = g_lister ? g_lister() : QPrinterInfo::availablePrinterNames();
+    }
     if (printers.isEmpty()) {
         Zel_MsgInfo(owner, u"プリンタが設定されていません。　デスクトップの「設定」の「プリンター」"
                            u"（または http://localhost:631 の印刷の管理画面）でプリンタを追加してから、"

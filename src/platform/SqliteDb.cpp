@@ -245,6 +245,26 @@ void SqliteDb::close()
     forgetStatements();
     m_db = nullptr;
     m_handle.reset();
+    m_progress = nullptr;
+}
+
+void SqliteDb::setProgress(std::function<void()> progress, int steps)
+{
+    m_progress = std::move(progress);
+    if (!m_db) {
+        return;
+    }
+    if (!m_progress) {
+        sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+        return;
+    }
+    sqlite3_progress_handler(
+        m_db, std::max(1, steps),
+        [](void* self) {
+            static_cast<SqliteDb*>(self)->m_progress();
+            return 0; // never interrupts the statement
+        },
+        this);
 }
 
 bool SqliteDb::exec(const QString& sql, const QVariantList& binds)

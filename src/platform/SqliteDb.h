@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -52,6 +53,10 @@ public:
 
     QString lastError() const { return m_lastError; }
 
+    // Called now and then while a statement runs, about every `steps` steps of SQLite's engine, so
+    // that a window can repaint during a long read. Empty to stop; ends with the connection.
+    void setProgress(std::function<void()> progress, int steps = 50000);
+
 private:
     // The statement for text, prepared once and kept: a run of inserts parses its SQL once.
     sqlite3_stmt* prepared(const QByteArray& text);
@@ -65,6 +70,7 @@ private:
     std::unique_ptr<sqlite3, Closer> m_handle;
     sqlite3* m_db = nullptr;
     QString m_lastError;
+    std::function<void()> m_progress;
     // The file as found at opening: its path and its identity (device and inode).
     QString m_path;
     unsigned long long m_device = 0;

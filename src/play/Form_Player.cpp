@@ -1,10 +1,10 @@
 #include "Form_Player.h"
 
+#include "platform/BusyPointer.h"
 #include "platform/Clock.h"
 #include "platform/Pictures.h"
 #include "platform/Twips.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
@@ -51,12 +51,6 @@ PlayRepeat sharedRepeat()
 }
 
 // Busy pointer for as long as the guard lives.
-struct BusyPointer {
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-};
 
 } // namespace
 
@@ -196,7 +190,7 @@ void Form_Player::C_Disp_Start_End_Click()
 
 void Form_Player::C_Disp_Next_Click()
 {
-    const BusyPointer busy;
+    const Zel_BusyPointer busy;
     showStep(m_logic.Next());
     sync();
 }

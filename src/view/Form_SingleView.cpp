@@ -3,13 +3,13 @@
 #include "ViewLayout.h"
 
 #include "db/Zel_ConstDef.h"
+#include "platform/BusyPointer.h"
 #include "platform/Messages.h"
 #include "platform/Pictures.h"
 #include "platform/PrintFile.h"
 #include "platform/Printer.h"
 #include "platform/Twips.h"
 
-#include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,13 +31,6 @@ QLineEdit* makeTextLine(QWidget* parent, const QString& name, const QString& spo
 }
 
 // Waiting for lp shows the busy pointer, restored on every way out.
-class BusyPointer {
-public:
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-};
 } // namespace
 
 Form_SingleView::Form_SingleView(QWidget* parent, ClockHold clock)
@@ -97,10 +90,15 @@ void Form_SingleView::S_Layout()
     const int h = height();
 
     const QSize screen = size();
-    const PictureResult picture =
-        m_loader.LoadNow({0, m_path, [screen](const QSize& natural) {
-                              return Zel_ViewPhotoRect(screen, natural, Zel_Twips(2500), Zel_Twips(500));
-                          }});
+    PictureResult picture;
+    {
+        // The whole photo is decoded for the screen while the user waits.
+        const Zel_BusyPointer busy;
+        picture =
+            m_loader.LoadNow({0, m_path, [screen](const QSize& natural) {
+                                  return Zel_ViewPhotoRect(screen, natural, Zel_Twips(2500), Zel_Twips(500));
+                              }});
+    }
     // A picture that cannot be loaded leaves the area empty; the texts still show.
     if (picture.image.isNull() || picture.rect.isEmpty()) {
         Image1->clear();
@@ -150,7 +148,7 @@ void Form_SingleView::S_Print_Click()
     const QPrinter& printer = Zel_Printer();
     PrintFailure failure = PrintFailure::None;
     {
-        BusyPointer busy;
+        Zel_BusyPointer busy;
         failure = Zel_PrintFile(m_path, printer.printerName(), printer.copyCount());
     }
     if (failure != PrintFailure::None) {

@@ -1,10 +1,14 @@
 #include "AppFixture.h"
 
+#include "app/Form_Menu.h"
 #include "master/Form_GroupRegister.h"
 #include "platform/HelpViewer.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 #include <QTextBrowser>
 
@@ -14,35 +18,28 @@ namespace {
 
 class HelpSections : public AppTest {};
 
-// Every screen's F1 lands on a section the document really has.
+// Every screen's F1 lands on a section the document really has. The screens are found in the
+// source itself (each names its objectName "Form_…" there), so a new screen cannot be missed.
 TEST_F(HelpSections, EveryScreenHasASectionInTheDocument)
 {
     QFile file(QString::fromUtf8(TOMORIE_SOURCE_DIR "/data/tomorie-help.html"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString html = QString::fromUtf8(file.readAll());
-    const QStringList screens = {
-        u"Form_トモリエ"_s,
-        u"Form_グループ登録"_s,
-        u"Form_場所登録"_s,
-        u"Form_登場人物登録"_s,
-        u"Form_元号登録"_s,
-        u"Form_アルバム作成"_s,
-        u"Form_アルバム作成共通入力"_s,
-        u"Form_アルバム作成個別入力"_s,
-        u"Form_アルバム作成個別表示"_s,
-        u"Form_アルバム修正"_s,
-        u"Form_アルバム修正個別入力"_s,
-        u"Form_アルバム修正個別表示"_s,
-        u"Form_アルバム抽出"_s,
-        u"Form_アルバムプレイⅠ"_s,
-        u"Form_アルバムプレイ"_s,
-        u"Form_アルバムプレイ個別表示"_s,
-        u"Form_アルバムプレイⅡ"_s,
-        u"Form_アルバムプレイⅡ表示"_s,
-        u"Form_アルバムオプション"_s,
-        u"Form_トモリエロック"_s,
-    };
-    for (const QString& screen : screens) {
+    QSet<QString> screens;
+    static const QRegularExpression named(u"u\"(Form_[^\"]+)\"_s"_s);
+    QDirIterator sources(QString::fromUtf8(TOMORIE_SOURCE_DIR "/src"), {u"*.cpp"_s, u"*.h"_s}, QDir::Files,
+                         QDirIterator::Subdirectories);
+    while (sources.hasNext()) {
+        QFile source(sources.next());
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(source.readAll());
+        for (const QRegularExpressionMatch& m : named.globalMatch(text)) {
+            screens.insert(m.captured(1));
+        }
+    }
+    // The twenty-one screens of the program, the menu and the version box included.
+    EXPECT_GE(screens.size(), 21);
+    for (const QString& screen : std::as_const(screens)) {
         const QString section = Zel_HelpSection(screen);
         EXPECT_FALSE(section.isEmpty()) << screen.toStdString();
         EXPECT_TRUE(html.contains(u"<a name=\""_s + section + u"\""_s)) << section.toStdString();
@@ -55,6 +52,19 @@ TEST_F(HelpSections, F1OpensTheHelpBesideTheScreen)
     ShowActive(&screen);
     QTest::keyClick(&screen, Qt::Key_F1);
     auto* help = screen.findChild<QWidget*>(u"HelpWindow"_s);
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    help->close();
+}
+
+TEST_F(HelpSections, F1OnTheMenuOpensTheHelp)
+{
+    Form_Menu menu;
+    menu.SetInstanceLockPath(album.file(u"tomorie.lock"_s));
+    ASSERT_TRUE(menu.S_Load());
+    ShowActive(&menu);
+    QTest::keyClick(&menu, Qt::Key_F1);
+    auto* help = menu.findChild<QWidget*>(u"HelpWindow"_s);
     ASSERT_NE(help, nullptr);
     EXPECT_TRUE(help->isVisible());
     help->close();

@@ -61,7 +61,9 @@ TEST_F(Save, ChangeInPlaceMoveAndDelete)
     marks[1].Fav = u"1"_s;
     marks[2].Mark = u"1"_s;
     G_PhotoWhat[3] = 8; // another what: the run's second move starts at 2
-    const QVector<PhotoOutcome> outcomes = S_PhotoSave(db, marks, keys, batch);
+    QVector<int> progress;
+    const QVector<PhotoOutcome> outcomes =
+        S_PhotoSave(db, marks, keys, batch, [&](int p) { progress.append(p); });
 
     EXPECT_EQ(Failures(outcomes), QStringList{});
     EXPECT_EQ(Registered(outcomes), (QVector<int>{0, 1, 2, 3}));
@@ -73,6 +75,7 @@ TEST_F(Save, ChangeInPlaceMoveAndDelete)
                                         u"00003/200006/00001.JPG 01 fav=1 t 0000700000"_s,
                                         u"00008/200005/00002.JPG 12 fav=0 t 0000700000"_s}));
     EXPECT_EQ(outcomes[1].path, u"00003/200006/00001.JPG"_s);
+    EXPECT_EQ(progress, (QVector<int>{0, 1, 2, 3})) << "once per photo, before it, in load order";
 }
 
 TEST_F(Save, AFailedRewriteLeavesPhotoAndRecordAsTheyWere)

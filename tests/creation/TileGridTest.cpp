@@ -3,6 +3,8 @@
 #include "creation/TileGrid.h"
 
 #include <QCheckBox>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QProgressBar>
@@ -116,6 +118,7 @@ TEST(TileGrid, PageShowsNamesMarksAndOnlyItsOwnPictures)
     EXPECT_FALSE(screen.findChild<QRadioButton*>(u"Option2(4)"_s)->isEnabled());
     EXPECT_TRUE(progress.isHidden());
     EXPECT_FALSE(grid.IsDrawing());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the busy pointer went with the page";
 
     // The next page has a broken file where the first page had a picture: the tile stays empty.
     QVector<TileContent> second = {{WriteJpeg(dir, u"q0.jpg"_s, Qt::blue), u"q0.jpg"_s, {}, true}};
@@ -129,6 +132,23 @@ TEST(TileGrid, PageShowsNamesMarksAndOnlyItsOwnPictures)
     EXPECT_EQ(screen.findChild<QLabel*>(u"Image1(1)"_s)->toolTip(), u"broken.jpg"_s);
     EXPECT_TRUE(screen.findChild<QLabel*>(u"Image1(1)"_s)->pixmap().isNull());
     EXPECT_FALSE(screen.findChild<QFrame*>(u"Frame2(2)"_s)->isVisible());
+}
+
+// A screen closed while its page still draws leaves no busy pointer behind.
+TEST(TileGrid, AGridGoneMidPageTakesItsBusyPointerWithIt)
+{
+    QTemporaryDir dir;
+    {
+        QWidget screen;
+        screen.resize(1200, 800);
+        TileGrid grid(CreationStyle(), &screen);
+        grid.S_Layout({2475, 0, 12000, 9000}, 2, 1);
+        screen.show();
+        grid.DrawPage({{WriteJpeg(dir, u"a.jpg"_s, Qt::red), u"a.jpg"_s, {}, true}}, false, nullptr);
+        ASSERT_TRUE(grid.IsDrawing());
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    }
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST(TileGrid, UserChoicesAreReportedButDrawingIsSilent)

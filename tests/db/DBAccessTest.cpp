@@ -3,6 +3,7 @@
 #include "db/Zel_Chk.h"
 #include "db/Zel_ConstDef.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -249,6 +250,56 @@ TEST_F(DBAccess, TransactionEndedByTheEngineRefusesLaterWritesAndItsCommit)
     EXPECT_TRUE(next.Active());
     EXPECT_TRUE(db.F_MDBDelete(u"場所DB"_s, u"ba_id=12"_s).One());
     EXPECT_TRUE(next.Commit());
+}
+
+// A long read under Zel_KeepPainting lets the program's pending events through now and then (the
+// windows repaint), and stops doing so when the guard goes.
+TEST_F(DBAccess, ALongReadLetsPendingEventsThroughWhileTheGuardLives)
+{
+    album.sabotage(u"WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 30000) "
+                   u"INSERT INTO グループDB (gu_id, gu_name) SELECT x, 'g' || x FROM c"_s);
+    int delivered = 0;
+    const auto readPostingOne = [&] {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [&] { ++delivered; }, Qt::QueuedConnection);
+        Zel_Recordset rec;
+        EXPECT_TRUE(db.F_MDBSelect(rec, u"*"_s, u"グループDB"_s, {}, u"gu_name"_s));
+        EXPECT_EQ(rec.RecordCount(), 30000);
+    };
+    readPostingOne();
+    EXPECT_EQ(delivered, 0) << "without the guard nothing runs inside a read";
+    QCoreApplication::processEvents();
+    ASSERT_EQ(delivered, 1);
+    {
+        const Zel_KeepPainting painting(db);
+        readPostingOne();
+        EXPECT_EQ(delivered, 2) << "the pending call ran inside the read";
+    }
+    readPostingOne();
+    EXPECT_EQ(delivered, 2);
+    QCoreApplication::processEvents();
+}
+
+// Closing a screen closes its connection: no window closes in the middle of a long step.
+TEST(KeepPainting, CloseRequestsAreRefusedWhileItLives)
+{
+    struct Window : QObject {
+        int closes = 0;
+        bool event(QEvent* e) override
+        {
+            closes += e->type() == QEvent::Close ? 1 : 0;
+            return QObject::event(e);
+        }
+    } window;
+    QEvent close(QEvent::Close);
+    {
+        const Zel_KeepPainting painting;
+        QCoreApplication::sendEvent(&window, &close);
+        EXPECT_EQ(window.closes, 0);
+        EXPECT_FALSE(close.isAccepted());
+    }
+    QCoreApplication::sendEvent(&window, &close);
+    EXPECT_EQ(window.closes, 1);
 }
 
 } // namespace
