@@ -53,19 +53,18 @@ void makeAlbum(const QString& folder)
             persons += QString::number(1 + random.bounded(kPersons)).rightJustified(5, u'0');
         }
         persons += u"00000"_s;
-        const QVariantList row = {1980 + random.bounded(40),
-                                  1 + random.bounded(12),
-                                  1 + random.bounded(28),
-                                  1 + random.bounded(50),
-                                  1 + i % 30000,
-                                  u"JPG"_s,
-                                  u"写真 %1"_s.arg(i),
-                                  random.bounded(3) == 0 ? u"1"_s : u"0"_s,
-                                  persons};
-        db.exec(
+        const QVariantList row = {1980 + random.bounded(40), 1 + random.bounded(12), 1 + random.bounded(28),
+                                  // Each what numbers its own photos: the album refuses two
+                                  // records of one file.
+                                  1 + i % 50, 1 + i / 50, u"JPG"_s, u"写真 %1"_s.arg(i),
+                                  random.bounded(3) == 0 ? u"1"_s : u"0"_s, persons};
+        const bool inserted = db.exec(
             u"INSERT INTO 管理DB (Ka_yy,Ka_mm,Ka_dd,ka_baid,ka_syaid,ka_keisiki,ka_taitol,ka_ok,ka_nameid) "
             u"VALUES (?,?,?,?,?,?,?,?,?)"_s,
             row);
+        if (!inserted) {
+            qFatal("cannot make the album: %s", qPrintable(db.lastError()));
+        }
     }
     db.exec(u"COMMIT"_s);
 }
