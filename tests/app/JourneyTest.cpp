@@ -2,6 +2,7 @@
 // the registers, two registrations from a folder of photos, an extraction played in the player,
 // and two edits. After every stage the album store and 管理DB must describe the same photos.
 
+#include "PhotoRecords.h"
 #include "ScreenDriver.h"
 #include "TestSupport.h"
 
@@ -188,25 +189,9 @@ QList<Record> ReadRecords()
 {
     Zel_DBAccess db;
     S_DBOpen(db);
-    Zel_Recordset rec;
-    EXPECT_TRUE(db.F_MDBSelect(rec, u"*"_s, u"管理DB"_s, {}, {}));
     QList<Record> records;
-    for (rec.MoveFirst(); rec.HasRow(); rec.MoveNext()) {
-        std::int32_t yy = 0, mm = 0, dd = 0, what = 0, serial = 0;
-        Record r;
-        QString type;
-        rec.Get(u"Ka_yy", yy);
-        rec.Get(u"Ka_mm", mm);
-        rec.Get(u"Ka_dd", dd);
-        rec.Get(u"ka_baid", what);
-        rec.Get(u"ka_syaid", serial);
-        rec.Get(u"ka_keisiki", type);
-        rec.Get(u"ka_ok", r.fav);
-        rec.Get(u"ka_taitol", r.title);
-        rec.Get(u"ka_nameid", r.persons);
-        r.path = F_PhotoPath(what, yy, mm, serial, type);
-        r.date = QDate(yy, mm, dd).toString(Qt::ISODate);
-        records << r;
+    for (const PhotoRecord& r : ReadPhotoRecords(db)) {
+        records << Record{r.path, r.date.toString(Qt::ISODate), r.fav, r.title, r.persons};
     }
     return records;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PhotoRecords.h"
 #include "TestSupport.h"
 
 #include "creation/PhotoSave.h"
@@ -15,8 +16,6 @@ QByteArray ReadFile(const QString& path);
 QStringList StoreFiles();
 // The files of one folder, sorted.
 QStringList FolderFiles(const QString& folder);
-// Every 管理DB record as "00003/200005/00001.JPG 12 fav=0 花火 000030001200000", sorted.
-QStringList Records(Zel_DBAccess& db);
 // The reasons of the failed outcomes, and the photos of the good ones.
 QStringList Failures(const QVector<PhotoOutcome>& outcomes);
 QVector<int> Registered(const QVector<PhotoOutcome>& outcomes);

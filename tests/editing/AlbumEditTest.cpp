@@ -1,3 +1,4 @@
+#include "PhotoRecords.h"
 #include "ScreenDriver.h"
 #include "TestSupport.h"
 
@@ -56,27 +57,7 @@ QStringList Records()
 {
     Zel_DBAccess db;
     S_DBOpen(db);
-    Zel_Recordset rec;
-    QStringList rows;
-    EXPECT_TRUE(db.F_MDBSelect(rec, u"*"_s, u"管理DB"_s, {}, {}));
-    for (rec.MoveFirst(); rec.HasRow(); rec.MoveNext()) {
-        std::int32_t yy = 0, mm = 0, dd = 0, what = 0, serial = 0;
-        QString type, fav, title, persons;
-        rec.Get(u"Ka_yy", yy);
-        rec.Get(u"Ka_mm", mm);
-        rec.Get(u"Ka_dd", dd);
-        rec.Get(u"ka_baid", what);
-        rec.Get(u"ka_syaid", serial);
-        rec.Get(u"ka_keisiki", type);
-        rec.Get(u"ka_ok", fav);
-        rec.Get(u"ka_taitol", title);
-        rec.Get(u"ka_nameid", persons);
-        rows << u"%1 %2 fav=%3 %4 %5"_s.arg(F_PhotoPath(what, yy, mm, serial, type))
-                    .arg(dd, 2, 10, QChar(u'0'))
-                    .arg(fav, title, persons);
-    }
-    rows.sort();
-    return rows;
+    return ::Records(db);
 }
 
 QStringList StoreFiles()
