@@ -24,7 +24,8 @@ done
 # its settings rows and its decoration pictures.
 "$prefix/bin/tomorie-newalbum" "$work/album" >/dev/null
 [ -f "$work/album/workjpg/Wood0.jpg" ] || fail "decoration pictures"
-(cd "$work" && QT_QPA_PLATFORM=offscreen "$prefix/bin/tomorie" "$work/album" >"$work/out" 2>&1) &
+# exec: the pid taken below is then the program's own, so stopping it stops the program.
+(cd "$work" && QT_QPA_PLATFORM=offscreen exec "$prefix/bin/tomorie" "$work/album" >"$work/out" 2>&1) &
 pid=$!
 sleep 3
 kill -0 "$pid" 2>/dev/null || { cat "$work/out"; fail "the installed program ended at once"; }
