@@ -92,14 +92,7 @@ void Form_AlbumCreate::S_BaList()
     } else {
         m_noWhat = false;
         m_ba->addItem(u"なに？を選択して下さい"_s);
-        for (rec.MoveFirst(); rec.HasRow(); rec.MoveNext()) {
-            QString name;
-            Int16 id = 0;
-            rec.Get(u"ba_name", name);
-            rec.Get(u"ba_id", id);
-            m_ba->addItem(name);
-            m_whatIds.append(id);
-        }
+        AddWhats(rec, m_ba, m_whatIds);
     }
     m_ba->setCurrentIndex(0);
     G_CurrentWhat = 0;

@@ -135,6 +135,18 @@ bool TileScreen::FillGengou()
     return !eras.isEmpty();
 }
 
+void TileScreen::AddWhats(Zel_Recordset& rec, QComboBox* box, QVector<int>& ids)
+{
+    for (rec.MoveFirst(); rec.HasRow(); rec.MoveNext()) {
+        QString name;
+        Int16 id = 0;
+        rec.Get(u"ba_name", name);
+        rec.Get(u"ba_id", id);
+        box->addItem(name);
+        ids.append(id);
+    }
+}
+
 void TileScreen::StartScreen(QWidget* parent)
 {
     G_CommonPersons = QVector<Int16>(kMaxPersons, 0);
@@ -211,12 +223,17 @@ void TileScreen::S_Kyotuu_Add_Click()
         openCommonInput(this);
     }
     if (!G_CommonYY.isEmpty()) {
-        ChangeOn = false;
-        m_yy->setText(G_CommonYY);
-        m_mm->setText(G_CommonMM);
-        m_dd->setText(G_CommonDD);
-        ChangeOn = true;
+        SetDateQuietly(G_CommonYY, G_CommonMM, G_CommonDD);
     }
+}
+
+void TileScreen::SetDateQuietly(const QString& yy, const QString& mm, const QString& dd)
+{
+    ChangeOn = false;
+    m_yy->setText(yy);
+    m_mm->setText(mm);
+    m_dd->setText(dd);
+    ChangeOn = true;
 }
 
 void TileScreen::S_Ba_Add_Click()

@@ -56,12 +56,16 @@ protected:
     void PlaceButtonRow(int top, int progressTop);
     // Fills C_Gengou from the era register; false when it holds no era.
     bool FillGengou();
+    // Adds each what of rec (ba_name, ba_id) to box, and its id to ids.
+    static void AddWhats(Zel_Recordset& rec, QComboBox* box, QVector<int>& ids);
     // Resets the common input and the page size, covers the owner's screen and lays out.
     void StartScreen(QWidget* parent);
     // The handlers both screens share; the 日 box moves on to afterDay once full.
     void ConnectCommon(QWidget* afterDay);
     // Checks the screen's date, completing month and day; false after saying what is wrong.
     bool CheckScreenDate();
+    // Writes the date boxes without moving the focus on.
+    void SetDateQuietly(const QString& yy, const QString& mm, const QString& dd);
     void ShowPending(const QStringList& lines);
     // Closes the screen for good, forgetting its photos.
     void Finish();

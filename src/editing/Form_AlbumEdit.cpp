@@ -102,14 +102,7 @@ void Form_AlbumEdit::FillBa()
         if (m_db.F_MDBSelect(rec, u"ba_name,ba_id"_s, u"場所DB"_s, QString(), u"ba_name"_s)) {
             if (rec.RecordCount() > 0) {
                 m_ba->addItem(u"なに？を選択して下さい"_s);
-                for (rec.MoveFirst(); rec.HasRow(); rec.MoveNext()) {
-                    QString name;
-                    Int16 id = 0;
-                    rec.Get(u"ba_name", name);
-                    rec.Get(u"ba_id", id);
-                    m_ba->addItem(name);
-                    m_whatIds.append(id);
-                }
+                AddWhats(rec, m_ba, m_whatIds);
             } else {
                 m_ba->addItem(u"なに？がありません"_s);
             }
@@ -146,14 +139,7 @@ void Form_AlbumEdit::FillBa1()
         return;
     }
     m_ba1->addItem(u"変更時、なに？を選択して下さい"_s);
-    for (rec.MoveFirst(); rec.HasRow(); rec.MoveNext()) {
-        QString name;
-        Int16 id = 0;
-        rec.Get(u"ba_name", name);
-        rec.Get(u"ba_id", id);
-        m_ba1->addItem(name);
-        m_newWhatIds.append(id);
-    }
+    AddWhats(rec, m_ba1, m_newWhatIds);
     m_ba1->setCurrentIndex(0);
 }
 
@@ -291,11 +277,7 @@ void Form_AlbumEdit::S_PhotoLoad()
     m_prev->setEnabled(false);
     m_new->setEnabled(false);
     m_next->setEnabled(m_paging.HasNext());
-    ChangeOn = false;
-    m_yy->setText(y);
-    m_mm->setText(m);
-    m_dd->setText(d);
-    ChangeOn = true;
+    SetDateQuietly(y, m, d);
 }
 
 void Form_AlbumEdit::DrawCurrentPage()
