@@ -181,18 +181,9 @@ void Form_AlbumCreate::S_LoadFolder()
     m_next->setEnabled(n > m_paging.pageSize);
 }
 
-void Form_AlbumCreate::DrawCurrentPage()
+TileContent Form_AlbumCreate::PageTile(int f) const
 {
-    if (m_files.isEmpty()) {
-        m_grid->HideAll();
-        return;
-    }
-    QVector<TileContent> tiles;
-    for (int j = 0; j < m_paging.TilesShown(); ++j) {
-        const int f = m_paging.pageTop + j;
-        tiles.append({QDir(m_folder).filePath(m_files.at(f)), m_files.at(f), m_marks.at(f), m_outside});
-    }
-    m_grid->DrawPage(tiles, G_EditZoom != 0, m_progress);
+    return {QDir(m_folder).filePath(m_files.at(f)), m_files.at(f), m_marks.at(f), m_outside};
 }
 
 void Form_AlbumCreate::Mark(int tile, int option)

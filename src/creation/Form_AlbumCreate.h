@@ -29,7 +29,7 @@ public:
 
 protected:
     void S_Layout() override;
-    void DrawCurrentPage() override;
+    TileContent PageTile(int f) const override;
     void S_New_Click() override;
     void WhatListChanged() override { S_BaList(); }
     bool IndividualInputReady() override;

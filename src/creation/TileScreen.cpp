@@ -301,6 +301,19 @@ void TileScreen::Image1_Click(int tile)
     S_IndividualInputReturn(p, m_yy->text(), m_mm->text(), m_dd->text());
 }
 
+void TileScreen::DrawCurrentPage()
+{
+    if (PhotoCount() == 0) {
+        m_grid->HideAll();
+        return;
+    }
+    QVector<TileContent> tiles;
+    for (int j = 0; j < m_paging.TilesShown(); ++j) {
+        tiles.append(PageTile(m_paging.pageTop + j));
+    }
+    m_grid->DrawPage(tiles, G_EditZoom != 0, m_progress);
+}
+
 void TileScreen::ShowPending(const QStringList& lines)
 {
     m_pending->setUpdatesEnabled(false);

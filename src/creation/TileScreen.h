@@ -66,18 +66,20 @@ protected:
     bool CheckScreenDate();
     // Writes the date boxes without moving the focus on.
     void SetDateQuietly(const QString& yy, const QString& mm, const QString& dd);
+    void DrawCurrentPage();
     void ShowPending(const QStringList& lines);
     // Closes the screen for good, forgetting its photos.
     void Finish();
 
     virtual void S_Layout() = 0;
-    virtual void DrawCurrentPage() = 0;
     virtual void S_New_Click() = 0;
     // The what register changed: the screen reads its what list again.
     virtual void WhatListChanged() = 0;
     // Whether a photo may be opened now (the date is already checked).
     virtual bool IndividualInputReady() { return true; }
+    // The photos the grid pages through, and what tile f of them shows.
     virtual int PhotoCount() const = 0;
+    virtual TileContent PageTile(int f) const = 0;
     // Tells the individual input which photo p is.
     virtual void NamePhoto(int p) = 0;
     virtual void ForgetPhotos() { m_marks.clear(); }

@@ -280,19 +280,9 @@ void Form_AlbumEdit::S_PhotoLoad()
     SetDateQuietly(y, m, d);
 }
 
-void Form_AlbumEdit::DrawCurrentPage()
+TileContent Form_AlbumEdit::PageTile(int f) const
 {
-    if (m_marks.isEmpty()) {
-        m_grid->HideAll();
-        return;
-    }
-    QVector<TileContent> tiles;
-    for (int j = 0; j < m_paging.TilesShown(); ++j) {
-        const int f = m_paging.pageTop + j;
-        tiles.append(
-            {G_PhotoFolder + u"/"_s + G_PhotoFile.value(f), G_PhotoFile.value(f), m_marks.at(f), true});
-    }
-    m_grid->DrawPage(tiles, G_EditZoom != 0, m_progress);
+    return {G_PhotoFolder + u"/"_s + G_PhotoFile.value(f), G_PhotoFile.value(f), m_marks.at(f), true};
 }
 
 void Form_AlbumEdit::Mark(int tile, int option)

@@ -19,7 +19,7 @@ public:
 
 protected:
     void S_Layout() override;
-    void DrawCurrentPage() override;
+    TileContent PageTile(int f) const override;
     void S_New_Click() override;
     void WhatListChanged() override { FillBa1(); }
     int PhotoCount() const override { return int(m_marks.size()); }
