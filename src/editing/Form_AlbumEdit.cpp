@@ -33,7 +33,6 @@ const QString kSameWhat = u"現在なに？と同一の場合は選択する必�
 const QString kNoFavourite = u"削除が指定されているため、お気に入りの指定はできません。"_s;
 const QString kDeleteQuestion = u"削除すると、元のファイルは無くなります。　続行しますか。"_s;
 const QString kDone = u"正常に修正されました。画面を終了します。"_s;
-const QString kEndQuestion = u"アルバムが登録されてません。　終了しますか。"_s;
 
 QString F_YmdItem(int y, int m, int d)
 {
@@ -52,75 +51,28 @@ void OpenEditInput(QWidget* owner)
 }
 } // namespace
 
-Form_AlbumEdit::Form_AlbumEdit(QWidget* parent)
-    : Zel_Screen(parent), openCommonInput(Zel_OpenModal<Form_CommonInput>),
-      openIndividualInput(OpenEditInput), openWhatRegister(Zel_OpenModal<Form_WhatRegister>)
+Form_AlbumEdit::Form_AlbumEdit(QWidget* parent) : TileScreen(parent, OpenEditInput)
 {
     buildControls();
     OpenDatabase();
     FillBa();
     FillBa1();
-    EraList eras;
-    F_EraListRead(m_db, eras);
-    {
-        const QSignalBlocker quiet(m_gengou);
-        m_gengou->addItems(S_GengouList(eras));
-        m_gengou->setCurrentIndex(-1);
-    }
-    G_CommonPersons = QVector<Int16>(kMaxPersons, 0);
-    G_CommonPersonCount = 0;
-    G_CommonTitle.clear();
-    m_paging.pageSize = std::clamp(int(G_EditX), 1, 6) * std::clamp(int(G_EditY), 1, 6);
-    const QScreen* screen = parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
-    setGeometry(screen ? screen->availableGeometry() : QRect(0, 0, 1366, 768));
-    S_Layout();
-    m_laidOut = true;
+    FillGengou();
+    StartScreen(parent);
     m_grid->HideAll();
     m_new->setEnabled(false);
 
     connect(m_grid, &TileGrid::markChosen, this, &Form_AlbumEdit::Mark);
     connect(m_grid, &TileGrid::favouriteClicked, this, &Form_AlbumEdit::Favourite);
-    connect(m_grid, &TileGrid::pictureClicked, this, &Form_AlbumEdit::Image1_Click);
     connect(m_grid, &TileGrid::optionLeft, this, [this] { PendingList(); });
     connect(m_ba, &QComboBox::activated, this, &Form_AlbumEdit::C_Ba_Click);
     connect(m_ymd, &QComboBox::activated, this, &Form_AlbumEdit::C_YMD_List_Click);
     connect(m_ba1, &QComboBox::activated, this, &Form_AlbumEdit::C_Ba1_Click);
-    connect(m_gengou, &QComboBox::activated, this, &Form_AlbumEdit::C_Gengou_Click);
-    connect(m_yy, &QLineEdit::textChanged, this, [this] { DateChanged(m_yy, 4, m_mm); });
-    connect(m_mm, &QLineEdit::textChanged, this, [this] { DateChanged(m_mm, 2, m_dd); });
-    connect(m_dd, &QLineEdit::textChanged, this, [this] { DateChanged(m_dd, 2, m_common); });
-    connect(m_common, &QPushButton::clicked, this, &Form_AlbumEdit::S_Kyotuu_Add_Click);
-    connect(m_whatAdd, &QPushButton::clicked, this, &Form_AlbumEdit::S_Ba_Add_Click);
-    connect(m_changeAll, &QPushButton::clicked, this, [this] { MarkAll(kMarkFirst); });
-    connect(m_deleteAll, &QPushButton::clicked, this, [this] { MarkAll(kMarkSecond); });
+    connect(m_firstAll, &QPushButton::clicked, this, [this] { MarkAll(kMarkFirst); });
+    connect(m_secondAll, &QPushButton::clicked, this, [this] { MarkAll(kMarkSecond); });
     connect(m_cancelAll, &QPushButton::clicked, this, [this] { MarkAll(kMarkNone); });
-    connect(m_prev, &QPushButton::clicked, this, &Form_AlbumEdit::B_Next_Click);
-    connect(m_next, &QPushButton::clicked, this, &Form_AlbumEdit::B_Back_Click);
-    connect(m_new, &QPushButton::clicked, this, &Form_AlbumEdit::S_New_Click);
-    connect(m_end, &QPushButton::clicked, this, &Form_AlbumEdit::S_End_Click);
+    ConnectCommon(m_common);
     ChangeOn = true;
-}
-
-// The tiles are deleted after this screen's members: what they report on the way out (a focus
-// leaving an option) must not reach marks that are gone.
-Form_AlbumEdit::~Form_AlbumEdit()
-{
-    m_grid->disconnect(this);
-}
-
-void Form_AlbumEdit::showEvent(QShowEvent* event)
-{
-    Zel_Screen::showEvent(event);
-    S_Layout();
-    DrawCurrentPage();
-}
-
-void Form_AlbumEdit::resizeEvent(QResizeEvent* event)
-{
-    Zel_Screen::resizeEvent(event);
-    if (m_laidOut) {
-        S_Layout();
-    }
 }
 
 void Form_AlbumEdit::SetLoadedControls(bool loaded)
@@ -133,8 +85,8 @@ void Form_AlbumEdit::SetLoadedControls(bool loaded)
     for (QLabel* label : m_dateLabels) {
         label->setEnabled(loaded);
     }
-    m_changeAll->setEnabled(loaded);
-    m_deleteAll->setEnabled(loaded);
+    m_firstAll->setEnabled(loaded);
+    m_secondAll->setEnabled(loaded);
     m_cancelAll->setEnabled(loaded);
 }
 
@@ -150,14 +102,7 @@ void Form_AlbumEdit::FillBa()
         if (m_db.F_MDBSelect(rec, u"ba_name,ba_id"_s, u"場所DB"_s, QString(), u"ba_name"_s)) {
             if (rec.RecordCount() > 0) {
                 m_ba->addItem(u"なに？を選択して下さい"_s);
-                for (rec.MoveFirst(); rec.HasRow(); rec.MoveNext()) {
-                    QString name;
-                    Int16 id = 0;
-                    rec.Get(u"ba_name", name);
-                    rec.Get(u"ba_id", id);
-                    m_ba->addItem(name);
-                    m_whatIds.append(id);
-                }
+                AddWhats(rec, m_ba, m_whatIds);
             } else {
                 m_ba->addItem(u"なに？がありません"_s);
             }
@@ -194,14 +139,7 @@ void Form_AlbumEdit::FillBa1()
         return;
     }
     m_ba1->addItem(u"変更時、なに？を選択して下さい"_s);
-    for (rec.MoveFirst(); rec.HasRow(); rec.MoveNext()) {
-        QString name;
-        Int16 id = 0;
-        rec.Get(u"ba_name", name);
-        rec.Get(u"ba_id", id);
-        m_ba1->addItem(name);
-        m_newWhatIds.append(id);
-    }
+    AddWhats(rec, m_ba1, m_newWhatIds);
     m_ba1->setCurrentIndex(0);
 }
 
@@ -339,44 +277,12 @@ void Form_AlbumEdit::S_PhotoLoad()
     m_prev->setEnabled(false);
     m_new->setEnabled(false);
     m_next->setEnabled(m_paging.HasNext());
-    ChangeOn = false;
-    m_yy->setText(y);
-    m_mm->setText(m);
-    m_dd->setText(d);
-    ChangeOn = true;
+    SetDateQuietly(y, m, d);
 }
 
-void Form_AlbumEdit::DrawCurrentPage()
+TileContent Form_AlbumEdit::PageTile(int f) const
 {
-    if (m_marks.isEmpty()) {
-        m_grid->HideAll();
-        return;
-    }
-    QVector<TileContent> tiles;
-    for (int j = 0; j < m_paging.TilesShown(); ++j) {
-        const int f = m_paging.pageTop + j;
-        tiles.append(
-            {G_PhotoFolder + u"/"_s + G_PhotoFile.value(f), G_PhotoFile.value(f), m_marks.at(f), true});
-    }
-    m_grid->DrawPage(tiles, G_EditZoom != 0, m_progress);
-}
-
-void Form_AlbumEdit::B_Next_Click()
-{
-    m_paging.pageTop = std::max(0, m_paging.pageTop - m_paging.pageSize);
-    DrawCurrentPage();
-    m_next->setEnabled(true);
-    m_prev->setEnabled(m_paging.HasPrevious());
-}
-
-void Form_AlbumEdit::B_Back_Click()
-{
-    if (m_paging.HasNext()) {
-        m_paging.pageTop += m_paging.pageSize;
-    }
-    DrawCurrentPage();
-    m_prev->setEnabled(true);
-    m_next->setEnabled(m_paging.HasNext());
+    return {G_PhotoFolder + u"/"_s + G_PhotoFile.value(f), G_PhotoFile.value(f), m_marks.at(f), true};
 }
 
 void Form_AlbumEdit::Mark(int tile, int option)
@@ -425,17 +331,7 @@ void Form_AlbumEdit::MarkAll(const QString& code)
 
 void Form_AlbumEdit::PendingList()
 {
-    const QStringList lines = F_PendingLines(m_marks, G_PhotoFile, u"変更="_s, u"削除="_s);
-    m_pending->clear();
-    m_pending->addItems(lines);
-    m_new->setEnabled(!lines.isEmpty());
-}
-
-void Form_AlbumEdit::DateChanged(QLineEdit* box, int length, QWidget* next)
-{
-    if (ChangeOn && box->hasFocus() && box->text().trimmed().size() >= length) {
-        next->setFocus();
-    }
+    ShowPending(F_PendingLines(m_marks, G_PhotoFile, u"変更="_s, u"削除="_s));
 }
 
 void Form_AlbumEdit::C_Ba1_Click(int index)
@@ -446,71 +342,14 @@ void Form_AlbumEdit::C_Ba1_Click(int index)
     }
 }
 
-void Form_AlbumEdit::C_Gengou_Click(int index)
+void Form_AlbumEdit::NamePhoto(int p)
 {
-    if (!ChangeOn || index < 0) {
-        return;
-    }
-    m_yy->setText(m_gengou->itemText(index).right(4));
-    m_mm->setFocus();
-}
-
-void Form_AlbumEdit::S_Kyotuu_Add_Click()
-{
-    if (openCommonInput) {
-        openCommonInput(this);
-    }
-    if (!G_CommonYY.isEmpty()) {
-        ChangeOn = false;
-        m_yy->setText(G_CommonYY);
-        m_mm->setText(G_CommonMM);
-        m_dd->setText(G_CommonDD);
-        ChangeOn = true;
-    }
-}
-
-void Form_AlbumEdit::S_Ba_Add_Click()
-{
-    G_FromInputWhat = 1;
-    if (openWhatRegister) {
-        openWhatRegister(this);
-    }
-    G_FromInputWhat = 0;
-    FillBa1();
-}
-
-void Form_AlbumEdit::Image1_Click(int tile)
-{
-    const DateResult date = F_YYYY_Chg(YYYYVariant::Album, m_yy->text(), m_mm->text(), m_dd->text());
-    if (!date.ok) {
-        if (!date.message.isEmpty()) {
-            Zel_MsgError(this, date.message);
-        }
-        m_yy->setFocus();
-        return;
-    }
-    if (date.month) {
-        m_mm->setText(*date.month);
-    }
-    if (date.day) {
-        m_dd->setText(*date.day);
-    }
-    const int p = m_paging.pageTop + tile;
-    if (p >= m_marks.size()) {
-        return;
-    }
-    G_PhotoIndex = p;
-    S_IndividualInputPrepare(p, m_yy->text(), m_mm->text(), m_dd->text());
     G_PhotoName = G_PhotoFile.value(p);
     // The preview shows the screen's date and new what for a photo without its own.
     G_EditScreenYY = m_yy->text();
     G_EditScreenMM = m_mm->text();
     G_EditScreenDD = m_dd->text();
     G_EditNewWhat = Int16(m_ba1->currentIndex() > 0 ? m_newWhatIds.value(m_ba1->currentIndex()) : 0);
-    if (openIndividualInput) {
-        openIndividualInput(this);
-    }
-    S_IndividualInputReturn(p, m_yy->text(), m_mm->text(), m_dd->text());
 }
 
 // Every changed photo is checked before anything is written: its own date, and room for the common
@@ -557,20 +396,9 @@ void Form_AlbumEdit::S_New_Click()
 {
     m_new->setEnabled(false);
     const Zel_BusyPointer busy;
-    const DateResult date = F_YYYY_Chg(YYYYVariant::Album, m_yy->text(), m_mm->text(), m_dd->text());
-    if (!date.ok) {
-        if (!date.message.isEmpty()) {
-            Zel_MsgError(this, date.message);
-        }
-        m_yy->setFocus();
+    if (!CheckScreenDate()) {
         m_new->setEnabled(true);
         return;
-    }
-    if (date.month) {
-        m_mm->setText(*date.month);
-    }
-    if (date.day) {
-        m_dd->setText(*date.day);
     }
     if (!CheckBeforeSave()) {
         m_new->setEnabled(true);
@@ -608,10 +436,7 @@ void Form_AlbumEdit::S_New_Click()
     }
     if (failures.isEmpty()) {
         Zel_MsgInfo(this, kDone);
-        m_closing = true;
-        m_marks.clear();
-        S_ClearPhotoArrays();
-        accept();
+        Finish();
         return;
     }
     Zel_MsgError(this, u"次の写真は修正できませんでした。\n"_s + failures.join(u'\n'));
@@ -627,24 +452,8 @@ void Form_AlbumEdit::S_New_Click()
     }
 }
 
-void Form_AlbumEdit::S_End_Click()
+void Form_AlbumEdit::ForgetPhotos()
 {
-    if (m_new->isEnabled() && !Zel_MsgAsk(this, kEndQuestion)) {
-        return;
-    }
-    m_closing = true;
     m_marks.clear();
     m_keys.clear();
-    S_ClearPhotoArrays();
-    accept();
-}
-
-void Form_AlbumEdit::closeEvent(QCloseEvent* event)
-{
-    if (!m_closing) {
-        event->ignore();
-        S_End_Click();
-        return;
-    }
-    Zel_Screen::closeEvent(event);
 }
