@@ -8,12 +8,38 @@
 #include <QComboBox>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTreeView>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// A folder opens as soon as it is chosen; Enter opens or closes its branch, instead of reaching
+// the screen's first button (共通).
+class FolderTree : public QTreeView {
+public:
+    using QTreeView::QTreeView;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            const QModelIndex index = currentIndex();
+            if (index.isValid()) {
+                setExpanded(index, !isExpanded(index));
+            }
+            event->accept();
+            return;
+        }
+        QTreeView::keyPressEvent(event);
+    }
+};
+
+} // namespace
 
 void Form_AlbumCreate::buildControls()
 {
@@ -35,7 +61,7 @@ void Form_AlbumCreate::buildControls()
     m_dirModel = new QFileSystemModel(this);
     m_dirModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
     m_dirModel->setRootPath(u"/"_s);
-    m_dir = new QTreeView(this);
+    m_dir = new FolderTree(this);
     m_dir->setObjectName(u"Dir1"_s);
     m_dir->setAccessibleName(u"フォルダ"_s);
     m_dir->setModel(m_dirModel);

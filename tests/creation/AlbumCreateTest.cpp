@@ -18,6 +18,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,24 @@ TEST_F(AlbumCreate, FolderWithoutPicturesOffersNothingToMark)
         EXPECT_FALSE(Enabled(QString::fromUtf16(name))) << QString::fromUtf16(name).toStdString();
     }
     EXPECT_FALSE(TileShown(0));
+}
+
+// Enter in the folder tree stays with the tree: it used to reach the screen's first button and open
+// the common input.
+TEST_F(AlbumCreate, EnterInTheFolderTreeOpensNoOtherScreen)
+{
+    Open();
+    MakeSource(2);
+    ShowFolder(source.path());
+    int opened = 0;
+    form->openCommonInput = [&](QWidget*) { ++opened; };
+    auto* tree = form->findChild<QTreeView*>(u"Dir1"_s);
+    ASSERT_NE(tree, nullptr);
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_Return);
+    QTest::keyClick(tree, Qt::Key_Enter);
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(form->Folder(), QDir(source.path()).absolutePath());
 }
 
 TEST_F(AlbumCreate, PagesOfThreeByTwoOverThirteenFiles)
