@@ -1,3 +1,4 @@
+#include "KilledChild.h"
 #include "MountNamespace.h"
 #include "StoreFixture.h"
 
@@ -22,18 +23,6 @@ namespace {
 constexpr int kPhotos = 200;
 // Big enough that a kill often lands while a file is being placed.
 constexpr int kPhotoBytes = 512 * 1024;
-// A photo is known by its first bytes.
-QByteArray photo(int i)
-{
-    return QByteArray("photo ") + QByteArray::number(i).rightJustified(4, '0');
-}
-
-QByteArray head(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.read(10) : QByteArray();
-}
-
 const BatchValues kBatch{u"2000"_s, u"05"_s, u"12"_s, 3};
 
 // The registration that the crash test kills: run as a child process of the test, never by itself.
@@ -85,7 +74,7 @@ TEST(Crash, AKilledRegistrationLosesNothing)
             for (int i = 0; i < kPhotos; ++i) {
                 const QString file = source.filePath(u"IMG_%1.jpg"_s.arg(i, 4, 10, QChar(u'0')));
                 if (!QFile::exists(file)) {
-                    WriteFile(file, photo(i) + QByteArray(kPhotoBytes, '.'));
+                    WriteFile(file, CrashPhoto(i, kPhotoBytes));
                 }
             }
 
@@ -102,23 +91,8 @@ TEST(Crash, AKilledRegistrationLosesNothing)
             if (!stop.isEmpty()) {
                 env.insert(u"TOMORIE_CRASH_STEP"_s, stop + u':' + QString::number(after));
             }
-            child.setProcessEnvironment(env);
-            child.setReadChannel(QProcess::StandardError);
-            child.start(
-                QCoreApplication::applicationFilePath(),
-                {u"--gtest_also_run_disabled_tests"_s, u"--gtest_filter=CrashChild.DISABLED_Register"_s});
-            ASSERT_TRUE(child.waitForStarted());
-            int seen = 0;
-            while (seen < after && child.state() == QProcess::Running) {
-                if (child.bytesAvailable() == 0 && !child.waitForReadyRead(10000)) {
-                    break;
-                }
-                seen += int(child.readAll().count('#'));
-            }
-            volatile int spin = 0;
-            while (spin < round * 20000) {
-                spin = spin + 1;
-            }
+            const int seen =
+                RunChildUntil(child, env, u"CrashChild.DISABLED_Register"_s, after, round * 20000);
             if (stop.isEmpty()) {
                 child.kill();
             }
@@ -128,25 +102,12 @@ TEST(Crash, AKilledRegistrationLosesNothing)
 
             const QString label =
                 u"mark %1 round %2 killed after %3 %4"_s.arg(mark).arg(round).arg(seen).arg(stop);
-            QSet<QString> recorded;
-            for (const QString& row : Records(db)) {
-                const QString path = row.section(u' ', 0, 0);
-                EXPECT_FALSE(Zel_FindFile(path).isEmpty())
-                    << "a record without its file: " << path.toStdString() << ", " << label.toStdString();
-                recorded.insert(path);
-            }
-            QSet<QByteArray> photos;
-            int unrecorded = 0;
-            for (const QString& file : StoreFiles()) {
-                photos.insert(head(file));
-                unrecorded += recorded.contains(file) ? 0 : 1;
-            }
-            EXPECT_LE(unrecorded, 1) << label.toStdString();
+            QSet<QByteArray> photos = ExpectStoreAfterKill(db, label.toStdString());
             for (const QString& file : FolderFiles(source.path())) {
-                photos.insert(head(source.filePath(file)));
+                photos.insert(PhotoHead(source.filePath(file)));
             }
             for (int i = 0; i < kPhotos; ++i) {
-                EXPECT_TRUE(photos.contains(photo(i)))
+                EXPECT_TRUE(photos.contains(CrashPhoto(i, 0)))
                     << "photo " << i << " is nowhere, " << label.toStdString();
             }
         }

@@ -1,3 +1,4 @@
+#include "KilledChild.h"
 #include "MountNamespace.h"
 #include "StoreFixture.h"
 
@@ -16,17 +17,6 @@ namespace {
 
 constexpr int kPhotos = 120;
 constexpr int kPhotoBytes = 256 * 1024;
-
-QByteArray photo(int i)
-{
-    return QByteArray("photo ") + QByteArray::number(i).rightJustified(4, '0');
-}
-
-QByteArray head(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.read(10) : QByteArray();
-}
 
 // Every third photo is deleted; the others move to June under new serials.
 bool deleted(int i)
@@ -76,52 +66,24 @@ TEST(EditCrash, AKilledSaveLosesNothing)
         QDir(u"00003"_s).removeRecursively();
         QDir().mkpath(F_MonthFolder(3, 2000, 5));
         for (int i = 0; i < kPhotos; ++i) {
-            WriteFile(F_PhotoPath(3, 2000, 5, i + 1, u"JPG"_s), photo(i) + QByteArray(kPhotoBytes, '.'));
+            WriteFile(F_PhotoPath(3, 2000, 5, i + 1, u"JPG"_s), CrashPhoto(i, kPhotoBytes));
             ASSERT_TRUE(F_InsertPhoto(db, {2000, 5, 12, 3, u"t"_s, {}}, i + 1, u"0"_s, u"JPG"_s));
         }
 
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(u"TOMORIE_CRASH_ALBUM"_s, album.path());
-        child.setProcessEnvironment(env);
-        child.setReadChannel(QProcess::StandardError);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {u"--gtest_also_run_disabled_tests"_s, u"--gtest_filter=EditCrashChild.DISABLED_Save"_s});
-        ASSERT_TRUE(child.waitForStarted());
         const int after = 1 + (round * 29) % (kPhotos - 10);
-        int seen = 0;
-        while (seen < after && child.state() == QProcess::Running) {
-            if (child.bytesAvailable() == 0 && !child.waitForReadyRead(10000)) {
-                break;
-            }
-            seen += int(child.readAll().count('#'));
-        }
-        volatile int spin = 0;
-        while (spin < round * 20000) {
-            spin = spin + 1;
-        }
+        const int seen = RunChildUntil(child, env, u"EditCrashChild.DISABLED_Save"_s, after, round * 20000);
         child.kill();
         ASSERT_TRUE(child.waitForFinished(30000));
         ASSERT_GT(seen, 0) << "the child never started saving";
 
         const std::string label = "round " + std::to_string(round) + " killed after " + std::to_string(seen);
-        QSet<QString> recorded;
-        for (const QString& row : Records(db)) {
-            const QString path = row.section(u' ', 0, 0);
-            EXPECT_FALSE(Zel_FindFile(path).isEmpty())
-                << "a record without its file: " << path.toStdString() << ", " << label;
-            recorded.insert(path);
-        }
-        QSet<QByteArray> stored;
-        int unrecorded = 0;
-        for (const QString& file : StoreFiles()) {
-            stored.insert(head(file));
-            unrecorded += recorded.contains(file) ? 0 : 1;
-        }
-        EXPECT_LE(unrecorded, 1) << label;
+        const QSet<QByteArray> stored = ExpectStoreAfterKill(db, label);
         for (int i = 0; i < kPhotos; ++i) {
             if (!deleted(i)) {
-                EXPECT_TRUE(stored.contains(photo(i))) << "photo " << i << " is nowhere, " << label;
+                EXPECT_TRUE(stored.contains(CrashPhoto(i, 0))) << "photo " << i << " is nowhere, " << label;
             }
         }
     }

@@ -1,0 +1,71 @@
+#include "KilledChild.h"
+
+#include "StoreFixture.h"
+
+#include "platform/Pictures.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+constexpr int kHead = 10;
+}
+
+QByteArray CrashPhoto(int i, int bytes)
+{
+    const QByteArray head = QByteArray("photo ") + QByteArray::number(i).rightJustified(4, '0');
+    return head + QByteArray(bytes, '.');
+}
+
+QByteArray PhotoHead(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.read(kHead) : QByteArray();
+}
+
+int RunChildUntil(QProcess& child, const QProcessEnvironment& env, const QString& name, int after, int spin)
+{
+    child.setProcessEnvironment(env);
+    child.setReadChannel(QProcess::StandardError);
+    child.start(QCoreApplication::applicationFilePath(),
+                {u"--gtest_also_run_disabled_tests"_s, u"--gtest_filter="_s + name});
+    if (!child.waitForStarted()) {
+        ADD_FAILURE() << "the child did not start";
+        return 0;
+    }
+    int seen = 0;
+    while (seen < after && child.state() == QProcess::Running) {
+        if (child.bytesAvailable() == 0 && !child.waitForReadyRead(10000)) {
+            break;
+        }
+        seen += int(child.readAll().count('#'));
+    }
+    volatile int spun = 0;
+    while (spun < spin) {
+        spun = spun + 1;
+    }
+    return seen;
+}
+
+QSet<QByteArray> ExpectStoreAfterKill(Zel_DBAccess& db, const std::string& label)
+{
+    QSet<QString> recorded;
+    for (const QString& row : Records(db)) {
+        const QString path = row.section(u' ', 0, 0);
+        EXPECT_FALSE(Zel_FindFile(path).isEmpty())
+            << "a record without its file: " << path.toStdString() << ", " << label;
+        recorded.insert(path);
+    }
+    QSet<QByteArray> stored;
+    int unrecorded = 0;
+    for (const QString& file : StoreFiles()) {
+        stored.insert(PhotoHead(file));
+        unrecorded += recorded.contains(file) ? 0 : 1;
+    }
+    EXPECT_LE(unrecorded, 1) << label;
+    return stored;
+}
