@@ -38,10 +38,15 @@ struct Writer {
 };
 Q_GLOBAL_STATIC(Writer, g_writer)
 
+// Missing folders on the way (a fresh ~/.cache too) are made owner-only, as the desktop makes them.
 bool makeFolder(const QString& path)
 {
     if (QFileInfo(path).isDir()) {
         return true;
+    }
+    const QString parent = QFileInfo(path).path();
+    if (parent == path || !makeFolder(parent)) {
+        return false;
     }
     return QDir().mkdir(path, kOwnerOnlyFolder) || QFileInfo(path).isDir();
 }

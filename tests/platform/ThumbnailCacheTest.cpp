@@ -62,7 +62,8 @@ constexpr QFile::Permissions kGroupOrOther = QFile::ReadGroup | QFile::WriteGrou
 struct Thumbnails : ::testing::Test {
     QTemporaryDir photos;
     QTemporaryDir cacheHome;
-    QString root = cacheHome.filePath(u"thumbnails"_s);
+    // Under a cache folder that does not exist yet, as on a new account.
+    QString root = cacheHome.filePath(u"cache/thumbnails"_s);
     PictureLoader loader;
     // A camera-sized photo in a folder whose name needs percent-encoding.
     QString photo = photos.filePath(u"家族 写真/IMG_0001.JPG"_s);
@@ -114,7 +115,7 @@ TEST_F(Thumbnails, WrittenThumbnailPassesTheStandardsChecks)
     EXPECT_EQ(thumbnail.text(u"Thumb::MTime"_s).toLongLong(), mtimeOf(photo));
     EXPECT_EQ(thumbnail.text(u"Thumb::Size"_s).toLongLong(), QFileInfo(photo).size());
     EXPECT_EQ(QFileInfo(entry).permissions() & kGroupOrOther, QFile::Permissions());
-    for (const QString& folder : QStringList{root, root + u"/large"_s}) {
+    for (const QString& folder : QStringList{QFileInfo(root).path(), root, root + u"/large"_s}) {
         EXPECT_EQ(QFileInfo(folder).permissions() & kGroupOrOther, QFile::Permissions())
             << folder.toStdString();
     }
@@ -269,6 +270,7 @@ TEST_F(Thumbnails, UnwritableCacheStillGivesThePage)
     for (const Kind kind : {ReadOnly, Full, NotAFolder}) {
         QDir(root).removeRecursively();
         QFile::remove(root);
+        QDir().mkpath(QFileInfo(root).path());
         std::optional<TestMount> mount;
         if (kind == NotAFolder) {
             ASSERT_TRUE(WriteFile(root, "not a folder"));
