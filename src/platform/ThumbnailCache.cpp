@@ -8,12 +8,15 @@
 #include <QGlobalStatic>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QMutex>
 #include <QTemporaryFile>
 #include <QThreadPool>
 #include <QUrl>
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -25,16 +28,58 @@ constexpr QFile::Permissions kOwnerOnlyFolder = QFile::ReadOwner | QFile::WriteO
 constexpr int kPngQuality = 90;
 
 // One writer thread that runs only when the cores are otherwise idle, shared by every loader and
-// outliving them: a screen closed right after its page still leaves its thumbnails written.
-struct Writer {
-    QThreadPool pool;
+// outliving them: a screen closed right after its page still leaves its thumbnails written. On a
+// machine that is never idle the writes wait; Finish does what is left at the caller's priority.
+class Writer {
+public:
     Writer()
     {
-        pool.setMaxThreadCount(1);
-        pool.setThreadPriority(QThread::IdlePriority);
-        pool.setExpiryTimeout(2000);
+        m_pool.setMaxThreadCount(1);
+        m_pool.setThreadPriority(QThread::IdlePriority);
+        m_pool.setExpiryTimeout(2000);
     }
-    ~Writer() { pool.waitForDone(); }
+    ~Writer() { Finish(); }
+
+    void Add(std::function<void()> job)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_jobs.push_back(std::move(job));
+        if (!m_working) {
+            m_working = true;
+            m_pool.start([this] {
+                while (const auto next = Next(true)) {
+                    next();
+                }
+            });
+        }
+    }
+    void Finish()
+    {
+        while (const auto next = Next(false)) {
+            next();
+        }
+        m_pool.waitForDone(); // the one write under way
+    }
+
+private:
+    std::function<void()> Next(bool worker)
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_jobs.empty()) {
+            if (worker) {
+                m_working = false;
+            }
+            return {};
+        }
+        std::function<void()> job = std::move(m_jobs.front());
+        m_jobs.pop_front();
+        return job;
+    }
+
+    QMutex m_mutex;
+    std::deque<std::function<void()>> m_jobs;
+    bool m_working = false; // a pool task is taking jobs
+    QThreadPool m_pool;
 };
 Q_GLOBAL_STATIC(Writer, g_writer)
 
@@ -257,13 +302,13 @@ bool ThumbnailCache::Write(const Stamp& stamp, const QImage& upright, const QSiz
 void ThumbnailCache::WriteLater(const Stamp& stamp, const QImage& upright, const QSize& natural,
                                 int size) const
 {
-    g_writer->pool.start(
+    g_writer->Add(
         [cache = *this, stamp, upright, natural, size] { cache.Write(stamp, upright, natural, size); });
 }
 
 void ThumbnailCache::WaitForWrites()
 {
-    g_writer->pool.waitForDone();
+    g_writer->Finish();
 }
 
 bool ThumbnailCache::HasFailed(const Stamp& stamp) const

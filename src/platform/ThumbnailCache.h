@@ -53,7 +53,8 @@ public:
     bool Write(const Stamp& stamp, const QImage& upright, const QSize& natural, int size) const;
     // The same on a writer thread of low priority, so it never holds up a page or the UI.
     void WriteLater(const Stamp& stamp, const QImage& upright, const QSize& natural, int size) const;
-    // Blocks until every WriteLater so far is done (tests, benchmarks, the end of the program).
+    // Blocks until every WriteLater so far is done, doing the waiting ones on the calling thread
+    // (tests, benchmarks, the end of the program).
     static void WaitForWrites();
 
     // A file this program could not read: remembered so it is not tried again while unchanged.
