@@ -1,8 +1,11 @@
 // The picture pipeline on 12-megapixel photos, each goal against its baseline measured in the same
 // iteration: a cold page of 36 tiles on the pool against 36 decodes one after another on one core,
-// going back to a page against loading it cold, a decode for a 320x240 box against a full decode.
+// going back to a page against loading it cold, a decode for a 320x240 box against a full decode;
+// a page whose thumbnails are in the desktop's cache, and the first page writing them, against the
+// cold page without the cache.
 #include "platform/PictureFit.h"
 #include "platform/PictureLoader.h"
+#include "platform/ThumbnailCache.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -100,6 +104,7 @@ void BM_ColdPage(benchmark::State& state)
     for (auto _ : state) {
         {
             PictureLoader serial;
+            serial.SetThumbnailCache(nullptr);
             QElapsedTimer timer;
             timer.start();
             for (const PictureRequest& request : requests) {
@@ -108,6 +113,7 @@ void BM_ColdPage(benchmark::State& state)
             serialTotal += double(timer.nsecsElapsed()) / 1e9;
         }
         PictureLoader loader;
+        loader.SetThumbnailCache(nullptr);
         const double seconds = loadPage(loader, requests);
         pageTotal += seconds;
         state.SetIterationTime(seconds);
@@ -123,6 +129,7 @@ void BM_WarmPage(benchmark::State& state)
     double warmTotal = 0;
     for (auto _ : state) {
         PictureLoader loader;
+        loader.SetThumbnailCache(nullptr);
         coldTotal += loadPage(loader, page(g_pageA));
         loadPage(loader, page(g_pageB)); // the next page, then back
         const double seconds = loadPage(loader, page(g_pageA));
@@ -133,6 +140,61 @@ void BM_WarmPage(benchmark::State& state)
     state.counters["ratio_warm_page"] = warmTotal / coldTotal;
 }
 BENCHMARK(BM_WarmPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A loader as a fresh run of the program has it: nothing decoded yet, the given thumbnail cache.
+double freshPage(const std::shared_ptr<ThumbnailCache>& cache)
+{
+    PictureLoader loader;
+    loader.SetThumbnailCache(cache);
+    return loadPage(loader, page(g_pageA));
+}
+
+void BM_PageFromThumbnails(benchmark::State& state)
+{
+    double coldTotal = 0;
+    double thumbnailTotal = 0;
+    for (auto _ : state) {
+        QTemporaryDir home;
+        const auto cache = std::make_shared<ThumbnailCache>(home.filePath(u"thumbnails"_s));
+        coldTotal += freshPage(nullptr);
+        freshPage(cache); // an earlier run, or the file manager, made the thumbnails
+        ThumbnailCache::WaitForWrites();
+        const double seconds = freshPage(cache);
+        thumbnailTotal += seconds;
+        state.SetIterationTime(seconds);
+    }
+    state.counters["cold_ms"] = 1000 * coldTotal / double(state.iterations());
+    state.counters["ratio_page_from_thumbnails"] = thumbnailTotal / coldTotal;
+}
+BENCHMARK(BM_PageFromThumbnails)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The page is done when its pictures are shown; the thumbnails are written afterwards, on an idle
+// thread, and that time is reported apart.
+void BM_FirstPageWithCacheWrites(benchmark::State& state)
+{
+    double coldTotal = 0;
+    double writingTotal = 0;
+    double writesDoneTotal = 0;
+    for (auto _ : state) {
+        QTemporaryDir home;
+        const auto cache = std::make_shared<ThumbnailCache>(home.filePath(u"thumbnails"_s));
+        coldTotal += freshPage(nullptr);
+        QElapsedTimer timer;
+        timer.start();
+        const double seconds = freshPage(cache);
+        ThumbnailCache::WaitForWrites();
+        writesDoneTotal += double(timer.nsecsElapsed()) / 1e9;
+        writingTotal += seconds;
+        state.SetIterationTime(seconds);
+        if (QDir(home.filePath(u"thumbnails/large"_s)).entryList(QDir::Files).size() != kTiles) {
+            std::abort();
+        }
+    }
+    state.counters["cold_ms"] = 1000 * coldTotal / double(state.iterations());
+    state.counters["writes_done_ms"] = 1000 * writesDoneTotal / double(state.iterations());
+    state.counters["ratio_first_page_with_cache_writes"] = writingTotal / coldTotal;
+}
+BENCHMARK(BM_FirstPageWithCacheWrites)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ScaledDecode(benchmark::State& state)
 {
@@ -163,6 +225,9 @@ BENCHMARK(BM_ScaledDecode)->UseManualTime()->Unit(benchmark::kMillisecond)->Iter
 
 int main(int argc, char** argv)
 {
+    // Nothing of the benchmark reaches the user's own thumbnail cache.
+    QTemporaryDir cacheHome;
+    qputenv("XDG_CACHE_HOME", cacheHome.path().toLocal8Bit());
     QCoreApplication app(argc, argv);
     QTemporaryDir folder;
     makePhotos(folder.path());

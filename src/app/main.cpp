@@ -3,6 +3,7 @@
 #include "Zel_Main.h"
 
 #include "platform/JapaneseText.h"
+#include "platform/ThumbnailCache.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,5 +21,9 @@ int main(int argc, char* argv[])
             Zel_ChooseAlbum(QApplication::arguments(), QDir::currentPath(), Zel_UserAlbumFolder()))) {
         return 0;
     }
-    return Main();
+    const int result = Main();
+    // Thumbnails of the last pages are still being written on an idle thread: finish them while the
+    // application is still whole.
+    ThumbnailCache::WaitForWrites();
+    return result;
 }

@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -20,6 +21,9 @@ constexpr int kChoiceHeight = 300; // twips of an option button or the check box
 constexpr int kPictureLeft = 30;
 constexpr int kPictureTop = 120;
 constexpr int kChoiceLeft = 100;
+// A page whose pictures come from thumbnails is up sooner than a bar could be seen: the bar is
+// shown only for a page that is still decoding after this long.
+constexpr int kProgressDelayMs = 250;
 
 QString Indexed(const char16_t* name, int k)
 {
@@ -222,9 +226,18 @@ void TileGrid::DrawPage(const QVector<TileContent>& tiles, bool enlarge, QProgre
     if (m_progress) {
         m_progress->setMaximum(std::max(1, int(requests.size())));
         m_progress->setValue(0);
-        m_progress->setVisible(!requests.isEmpty());
+        if (requests.isEmpty()) {
+            m_progress->hide();
+        }
     }
     m_page = m_loader->LoadPage(requests);
+    if (m_progress && !requests.isEmpty() && !m_progress->isVisible()) {
+        QTimer::singleShot(kProgressDelayMs, this, [this, page = m_page, progress = m_progress] {
+            if (page == m_page && m_busy && m_progress == progress) {
+                progress->show();
+            }
+        });
+    }
 }
 
 void TileGrid::PictureReady(quint64 page, const PictureResult& result)

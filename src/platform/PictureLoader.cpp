@@ -2,6 +2,7 @@
 
 #include "PictureSource.h"
 #include "Pictures.h"
+#include "ThumbnailCache.h"
 
 #include <QCache>
 #include <QDateTime>
@@ -78,8 +79,11 @@ struct PictureLoader::Impl {
     QSet<CacheKey> decoding;
     QWaitCondition decoded;
 
+    std::shared_ptr<const ThumbnailCache> thumbnails = std::make_shared<ThumbnailCache>();
+
     bool stale(quint64 of) const { return of != 0 && of != page.load(); }
     PictureResult load(const PictureRequest& request);
+    QImage picture(const QFileInfo& info, PictureSource& source, const QSize& natural, const QSize& size);
 };
 
 // Any thread. The header is read once per file version; the decode once per file version and size.
@@ -135,7 +139,7 @@ PictureResult PictureLoader::Impl::load(const PictureRequest& request)
     if (!source) {
         source = std::make_unique<PictureSource>(found);
     }
-    QImage image = source->decode(wanted.size);
+    QImage image = picture(info, *source, *natural, wanted.size);
     QMutexLocker lock(&mutex);
     decoding.remove(wanted);
     decoded.wakeAll();
@@ -149,6 +153,40 @@ PictureResult PictureLoader::Impl::load(const PictureRequest& request)
     result.rect = rect;
     images.insert(wanted, new QImage(std::move(image)), costOf(result.image));
     return result;
+}
+
+// A tile up to the largest thumbnail size comes from the smallest valid thumbnail that fills it; without
+// one, the photo is decoded at the thumbnail size and that thumbnail is written for the next run.
+QImage PictureLoader::Impl::picture(const QFileInfo& info, PictureSource& source, const QSize& natural,
+                                    const QSize& size)
+{
+    std::shared_ptr<const ThumbnailCache> cache;
+    {
+        QMutexLocker lock(&mutex);
+        cache = thumbnails;
+    }
+    const int edge = ThumbnailCache::SizeFor(std::max(size.width(), size.height()));
+    const ThumbnailCache::Stamp stamp = ThumbnailCache::StampOf(info);
+    if (!cache || edge == 0 || stamp.isNull() || cache->Holds(stamp.file)) {
+        return source.decode(size);
+    }
+    const auto fitted = [&size](QImage image) {
+        return image.size() == size ? image
+                                    : image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    };
+    if (QImage thumbnail = cache->Find(stamp, natural, size); !thumbnail.isNull()) {
+        return fitted(std::move(thumbnail));
+    }
+    if (cache->HasFailed(stamp)) {
+        return {};
+    }
+    QImage made = source.decode(ThumbnailCache::ThumbnailSize(natural, edge));
+    if (made.isNull()) {
+        cache->WriteFailure(stamp);
+        return {};
+    }
+    cache->WriteLater(stamp, made, natural, edge);
+    return fitted(std::move(made));
 }
 
 PictureLoader::PictureLoader(QObject* parent) : QObject(parent), d(std::make_unique<Impl>())
@@ -238,6 +276,12 @@ qint64 PictureLoader::CacheBytes() const
 {
     QMutexLocker lock(&d->mutex);
     return qint64(d->images.totalCost()) * 1024;
+}
+
+void PictureLoader::SetThumbnailCache(std::shared_ptr<const ThumbnailCache> cache)
+{
+    QMutexLocker lock(&d->mutex);
+    d->thumbnails = std::move(cache);
 }
 
 void PictureLoader::WaitForIdle()

@@ -15,6 +15,8 @@
 // told apart by their content: JPEG, BMP, GIF, ICO and EMF (natural size from its frame at 96 dpi).
 // A missing, empty, cut short or unlisted file cannot be loaded.
 
+class ThumbnailCache;
+
 // Natural size of the picture, upright; an empty size when it cannot be read.
 QSize Zel_PictureSize(const QString& path);
 
@@ -43,7 +45,8 @@ struct PictureResult {
 
 // Decodes pages of pictures on a thread pool and delivers them on the UI thread. Starting a new
 // page drops every result of the pages before it, so a slow page never lands on a newer one.
-// A small cache (path, modification time, decode size) makes going back to a page instant.
+// A small cache (path, modification time, decode size) makes going back to a page instant; the
+// desktop's thumbnail cache makes a page seen in an earlier run (or by the file manager) come up at once.
 // Results of one page arrive in the order they finish, each with its slot.
 class PictureLoader : public QObject {
     Q_OBJECT
@@ -63,6 +66,9 @@ public:
     // Upper bound of the decoded pictures kept (64 MiB unless set); the least recently used go first.
     void SetCacheLimit(qint64 bytes);
     qint64 CacheBytes() const;
+    // Tiles up to the largest thumbnail size are read from and written to this cache between runs;
+    // the user's desktop cache unless set, none when null.
+    void SetThumbnailCache(std::shared_ptr<const ThumbnailCache> cache);
     // Blocks until no decode is queued or running; results already posted still need the event
     // loop. For tests and benchmarks, never for a screen.
     void WaitForIdle();

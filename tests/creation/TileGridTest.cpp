@@ -15,6 +15,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 TEST(TilePaging, PagesStartAtMultiplesOfThePageSize)
@@ -132,6 +139,45 @@ TEST(TileGrid, PageShowsNamesMarksAndOnlyItsOwnPictures)
     EXPECT_EQ(screen.findChild<QLabel*>(u"Image1(1)"_s)->toolTip(), u"broken.jpg"_s);
     EXPECT_TRUE(screen.findChild<QLabel*>(u"Image1(1)"_s)->pixmap().isNull());
     EXPECT_FALSE(screen.findChild<QFrame*>(u"Frame2(2)"_s)->isVisible());
+}
+
+// The bar is for a page that keeps the user waiting: it is not shown as the page starts, so a page
+// up at once (from thumbnails) never flashes it, but one still reading after a moment shows it.
+// A pipe stands for a file slow to read.
+TEST(TileGrid, ProgressShowsOnlyForAPageStillDrawing)
+{
+    QTemporaryDir dir;
+    QWidget screen;
+    screen.resize(1200, 800);
+    TileGrid grid(CreationStyle(), &screen);
+    grid.S_Layout({2475, 0, 12000, 9000}, 3, 2);
+    QProgressBar progress(&screen);
+    screen.show();
+    progress.hide(); // as the screens keep it between pages
+    const QString pipe = dir.filePath(u"slow.jpg"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+
+    QSignalSpy drawn(&grid, &TileGrid::pageDrawn);
+    grid.DrawPage({{pipe, u"slow.jpg"_s, {}, true}}, false, &progress);
+    EXPECT_TRUE(progress.isHidden());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return progress.isVisible(); }, 5000));
+
+    // Each time the reader opens the pipe it finds it empty: not a picture, and the page ends.
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        while (!stop) {
+            const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                ::close(fd);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    const bool done = drawn.wait(10000);
+    stop = true;
+    writer.join();
+    ASSERT_TRUE(done);
+    EXPECT_TRUE(progress.isHidden());
 }
 
 // A screen closed while its page still draws leaves no busy pointer behind.
