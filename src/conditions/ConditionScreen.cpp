@@ -156,7 +156,8 @@ void ConditionScreen::buildControls()
     L_Cnt->setMinimumWidth(70);
     L_Cnt->setFrameShape(QFrame::Panel);
     L_Cnt->setFrameShadow(QFrame::Sunken);
-    L_Cnt->setAccessibleName(u"抽出件数"_s);
+    // The count itself is what a screen reader reads; the caption beside it labels it.
+    countName->setBuddy(L_Cnt);
     auto* countUnit = new QLabel(u"件"_s, this);
     countUnit->setObjectName(u"L_Cnt_Rec"_s);
     C_Entory = makeButton(u"C_Entory"_s, u"ﾋﾟｯｸｱｯﾌﾟ"_s, extract);
@@ -228,11 +229,18 @@ void ConditionScreen::S_Load()
     C_Enter->setEnabled(false);
     L_Cnt->clear();
     C_New->setText(kNew);
-    if (m_kind == ConditionScreenKind::Extract && G_Lock == 1) {
-        C_New->hide();
-        C_Def->hide();
-        C_Del->hide();
+    if (lockedOut()) {
+        // Out of sight is not enough: a screen reader still reaches a hidden button.
+        for (QPushButton* b : {C_New, C_Def, C_Del}) {
+            b->hide();
+            b->setEnabled(false);
+        }
     }
+}
+
+bool ConditionScreen::lockedOut() const
+{
+    return m_kind == ConditionScreenKind::Extract && G_Lock == 1;
 }
 
 void ConditionScreen::S_Invalidate()
@@ -299,8 +307,8 @@ void ConditionScreen::C_Text_Choice(int index)
     m_panel->S_WhenEnable();
     m_panel->S_DokoEnable();
     m_panel->S_WhoEnable();
-    C_Def->setEnabled(true);
-    C_Del->setEnabled(true);
+    C_Def->setEnabled(!lockedOut());
+    C_Del->setEnabled(!lockedOut());
     C_Entory->setEnabled(true);
     C_New->setText(kQuote);
     S_Invalidate();
@@ -329,6 +337,9 @@ std::optional<Int16> ConditionScreen::checkSave(const QString& name, Int16 excep
 
 void ConditionScreen::C_New_Click()
 {
+    if (lockedOut()) {
+        return;
+    }
     const QString name = T_Add->text().trimmed();
     const std::optional<Int16> id = checkSave(name, 0);
     if (!id) {
@@ -345,6 +356,9 @@ void ConditionScreen::C_New_Click()
 
 void ConditionScreen::C_Def_Click()
 {
+    if (lockedOut()) {
+        return;
+    }
     const Int16 id = chosenSetId();
     const QString name = T_Add->text().trimmed();
     if (id == 0 || !checkSave(name, id)) {
@@ -361,6 +375,9 @@ void ConditionScreen::C_Def_Click()
 
 void ConditionScreen::C_Del_Click()
 {
+    if (lockedOut()) {
+        return;
+    }
     const Int16 id = chosenSetId();
     if (id == 0) {
         return;

@@ -9,6 +9,7 @@
 #include "ScreenDriver.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -282,6 +283,26 @@ TEST_F(ConditionScreenTest, ExtractionStaysOpenAfterThePlayAndNeedsANewPickup)
     EXPECT_EQ(count(), u"4"_s);
 }
 
+// お気に入りのみ toggled by a screen reader narrows the pickup exactly as a click does.
+TEST_F(ConditionScreenTest, FavouritesOnlyByTheToggleActionNarrowsThePickup)
+{
+    open<Form_Extract>();
+    click(u"C_Entory"_s);
+    const QString all = count();
+    Click(checkBox(u"T_okiniiri"_s));
+    click(u"C_Entory"_s);
+    const QString byClick = count();
+    ASSERT_NE(byClick, all);
+
+    open<Form_Extract>();
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(checkBox(u"T_okiniiri"_s));
+    iface->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QApplication::processEvents();
+    ASSERT_TRUE(checkBox(u"T_okiniiri"_s)->isChecked());
+    click(u"C_Entory"_s);
+    EXPECT_EQ(count(), byClick);
+}
+
 TEST_F(ConditionScreenTest, AgeOrderGridStandsInForThePlayOnly)
 {
     open<Form_Extract>();
@@ -366,6 +387,10 @@ TEST_F(ConditionScreenTest, LockHidesTheSetButtonsOnExtractionOnly)
         }
         for (const char* name : {"C_New", "C_Def", "C_Del"}) {
             EXPECT_EQ(button(QString::fromUtf8(name))->isHidden(), kind == 0) << name;
+            // Hidden is not enough: a screen reader still finds the button.
+            if (kind == 0) {
+                EXPECT_FALSE(button(QString::fromUtf8(name))->isEnabled()) << name;
+            }
         }
         EXPECT_FALSE(button(u"C_Clear"_s)->isHidden());
     }

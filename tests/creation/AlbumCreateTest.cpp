@@ -5,6 +5,8 @@
 #include "creation/SourceFolder.h"
 #include "creation/TileGrid.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -241,6 +243,68 @@ TEST_F(AlbumCreate, RegistersMarkedFilesEndToEnd)
     Press(u"B_Copy"_s);
     EXPECT_EQ(form->FileMarks()[0].Mark, u"2"_s);
     EXPECT_EQ(form->FileMarks()[2].Mark, u"0"_s);
+}
+
+// A screen reader's toggle on a tile's お気に入り or option does what a click does: the photo is
+// marked, listed and registered so.
+TEST_F(AlbumCreate, TileTogglesThroughTheAccessibleActionMarkAsAClick)
+{
+    MakeSource(3);
+    Open();
+    ShowFolder(source.path());
+    auto toggle = [this](const QString& name) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(Find<QWidget>(form.get(), name));
+        ASSERT_NE(iface->actionInterface(), nullptr);
+        iface->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QApplication::processEvents();
+    };
+    toggle(u"お気に入り(0)"_s);
+    toggle(u"Option2(1)"_s);
+    EXPECT_EQ(form->FileMarks()[0].Mark, u"0"_s) << "お気に入り marks the photo 複写";
+    EXPECT_EQ(form->FileMarks()[0].Fav, u"1"_s);
+    EXPECT_EQ(form->FileMarks()[1].Mark, u"1"_s);
+    EXPECT_EQ(ListTexts(Find<QListWidget>(form.get(), u"L_CpMv_List"_s)),
+              (QStringList{u"複写=p00.jpg お気に入り"_s, u"移動=p01.jpg"_s}));
+    ChooseWhatAndDate();
+    messages.answers = {MsgAnswer::Yes};
+    Press(u"S_New"_s);
+    Zel_DBAccess db;
+    S_DBOpen(db);
+    const QStringList records = Records(db);
+    ASSERT_EQ(records.size(), 2);
+    EXPECT_TRUE(records[0].startsWith(u"00003/202005/00001.JPG 03 fav=1"_s)) << records[0].toStdString();
+    EXPECT_TRUE(records[1].startsWith(u"00003/202005/00002.JPG 03 fav=0"_s)) << records[1].toStdString();
+}
+
+TEST_F(AlbumCreate, MoreThanFiftyPersonsWithTheCommonOnesIsRefusedBeforeAnythingIsPlaced)
+{
+    MakeSource(3);
+    Open();
+    ShowFolder(source.path());
+    ChooseWhatAndDate();
+    // Photo 1 has thirty persons of its own and thirty common ones; photo 0 fits.
+    for (int k = 0; k < 30; ++k) {
+        G_PhotoPersons[1 * (kMaxPersons + 1) + k] = Int16(1 + k);
+        G_CommonPersons[k] = Int16(100 + k);
+    }
+    G_PhotoPersonCount[1] = 30;
+    G_CommonPersonCount = 30;
+    Find<QRadioButton>(form.get(), u"Option1(0)"_s)->click();
+    Find<QRadioButton>(form.get(), u"Option2(1)"_s)->click();
+    Find<QPushButton>(form.get(), u"S_New"_s)->click();
+    ASSERT_EQ(messages.texts(), QStringList{u"だれ？は５０人までです。次の写真は共通のだれ？を加えると５０人を超えます。\np01.jpg"_s});
+    Zel_DBAccess db;
+    S_DBOpen(db);
+    EXPECT_TRUE(Records(db).isEmpty());
+    EXPECT_EQ(FolderFiles(source.path()), (QStringList{u"p00.jpg"_s, u"p01.jpg"_s, u"p02.jpg"_s}));
+    EXPECT_FALSE(QDir(u"00003"_s).exists()) << "no folder made either";
+    EXPECT_TRUE(Enabled(u"S_New"_s));
+    // Without the common persons the same photo is registered with its thirty.
+    G_CommonPersonCount = 0;
+    G_CommonPersons.fill(0);
+    messages.answers = {MsgAnswer::Yes};
+    Press(u"S_New"_s);
+    EXPECT_EQ(Records(db).size(), 2);
 }
 
 TEST_F(AlbumCreate, FileGoneBeforeRegisteringIsReportedAndKeepsItsMark)

@@ -50,6 +50,54 @@ void ChooseItem(QListWidget* list, const QString& text)
     QApplication::processEvents();
 }
 
+void Keys(const QString& typed)
+{
+    for (const QChar c : typed) {
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        QApplication::processEvents();
+    }
+}
+
+void Key(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    QApplication::processEvents();
+}
+
+bool TabTo(const QString& name)
+{
+    for (int i = 0; i < 200; ++i) {
+        const QWidget* focus = QApplication::focusWidget();
+        if (focus && focus->objectName() == name) {
+            return true;
+        }
+        if (!focus) {
+            return false;
+        }
+        Key(Qt::Key_Tab);
+    }
+    return false;
+}
+
+void WaitForKeyboard(QWidget* window)
+{
+    if (!window->isActiveWindow() && QApplication::activeModalWidget() == window) {
+        window->activateWindow();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([window] {
+        const QWidget* focus = QApplication::focusWidget();
+        return window->isActiveWindow() && focus && focus->window() == window;
+    })) << window->objectName().toStdString();
+}
+
+void DriveActive(QWidget* owner, const QString& name, std::function<void(QDialog*)> drive)
+{
+    DriveModal(owner, name, [drive = std::move(drive)](QDialog* screen) {
+        WaitForKeyboard(screen);
+        drive(screen);
+    });
+}
+
 QStringList TabOrder(QWidget* first)
 {
     QStringList names;
