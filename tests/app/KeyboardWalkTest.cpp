@@ -44,7 +44,8 @@ protected:
     }
 };
 
-// Tab to a control and press it with Space.
+// Tab to a control and press it with Space (not for one that opens a screen: its driver must be
+// set up between the two).
 void Press(const QString& name)
 {
     ASSERT_TRUE(TabTo(name)) << name.toStdString();
@@ -81,6 +82,7 @@ TEST_F(KeyboardWalk, RegisterExtractAndPlayWithoutTheMouse)
     ASSERT_TRUE(menu.S_Load());
     ShowActive(&menu);
 
+    ASSERT_TRUE(TabTo(u"Command1(5)"_s));
     DriveActive(&menu, u"Form_アルバム作成"_s, [](QDialog* screen) {
         ASSERT_TRUE(QTest::qWaitFor(
             [screen] { return !Find<QLabel>(screen, u"Image1(1)"_s)->pixmap().isNull(); }, 10000));
@@ -94,16 +96,19 @@ TEST_F(KeyboardWalk, RegisterExtractAndPlayWithoutTheMouse)
         Keys(u"5"_s);
         ASSERT_TRUE(TabTo(u"T_DD"_s));
         Keys(u"3"_s);
-        // Photo 0: 複写 by the arrow keys within its options, then お気に入り.
-        ASSERT_TRUE(TabTo(u"Option3(0)"_s));
-        Key(Qt::Key_Left);
-        Key(Qt::Key_Left);
+        // Photo 0: 複写, then お気に入り.
+        Press(u"Option1(0)"_s);
         EXPECT_TRUE(Find<QAbstractButton>(screen, u"Option1(0)"_s)->isChecked());
         Press(u"お気に入り(0)"_s);
-        // Photo 1: its own date and title through the individual input, opened with Enter.
-        ASSERT_TRUE(TabTo(u"Option3(1)"_s));
+        // Photo 1: 移動 is not offered for the working folder; 複写 by the arrow key from 解除 back
+        // to it, then its own date and title through the individual input, opened with Enter.
+        Press(u"Option1(1)"_s);
+        Key(Qt::Key_Right);
+        Key(Qt::Key_Right);
+        EXPECT_TRUE(Find<QAbstractButton>(screen, u"Option3(1)"_s)->isChecked());
         Key(Qt::Key_Left);
         Key(Qt::Key_Left);
+        EXPECT_TRUE(Find<QAbstractButton>(screen, u"Option1(1)"_s)->isChecked());
         ASSERT_TRUE(TabTo(u"Image1(1)"_s));
         bool opened = false;
         DriveActive(screen, u"Form_アルバム作成個別入力"_s, [&opened](QDialog*) {
@@ -117,6 +122,8 @@ TEST_F(KeyboardWalk, RegisterExtractAndPlayWithoutTheMouse)
             ASSERT_TRUE(TabTo(u"T_Coment"_s));
             Keys(u"Xmas"_s);
             Press(u"S_End"_s);
+            EXPECT_EQ(G_PhotoTitle.value(1), u"Xmas"_s);
+            EXPECT_EQ(G_PhotoYY.value(1), u"2019"_s);
         });
         Key(Qt::Key_Return);
         ASSERT_TRUE(opened);
@@ -125,7 +132,7 @@ TEST_F(KeyboardWalk, RegisterExtractAndPlayWithoutTheMouse)
         EXPECT_FALSE(Find<QWidget>(screen, u"S_New"_s)->isEnabled()) << "registered";
         Key(Qt::Key_Escape);
     });
-    Press(u"Command1(5)"_s);
+    Key(Qt::Key_Space);
     WaitForKeyboard(&menu);
     {
         Zel_DBAccess db;
@@ -141,6 +148,7 @@ TEST_F(KeyboardWalk, RegisterExtractAndPlayWithoutTheMouse)
 
     int played = -1;
     bool shown = false;
+    ASSERT_TRUE(TabTo(u"Command1(6)"_s));
     DriveActive(&menu, u"Form_アルバム抽出"_s, [&](QDialog* screen) {
         // The saved set chosen in its opened list: it loads and picks up.
         ASSERT_TRUE(TabTo(u"C_Text"_s));
@@ -150,6 +158,7 @@ TEST_F(KeyboardWalk, RegisterExtractAndPlayWithoutTheMouse)
         QTest::keyClick(sets->view(), Qt::Key_Return);
         QApplication::processEvents();
         EXPECT_EQ(Find<QLabel>(screen, u"L_Cnt"_s)->text(), u"1"_s);
+        ASSERT_TRUE(TabTo(u"C_Enter"_s));
         DriveActive(screen, u"Form_アルバムプレイ"_s, [&](QDialog* dialog) {
             auto* player = static_cast<Form_Player*>(dialog);
             played = player->Logic().count();
@@ -158,11 +167,11 @@ TEST_F(KeyboardWalk, RegisterExtractAndPlayWithoutTheMouse)
                 [player] { return !Find<TilePicture>(player, u"Image1(0)"_s)->image().isNull(); }, 10000);
             Press(u"C_End"_s);
         });
-        Press(u"C_Enter"_s);
+        Key(Qt::Key_Space);
         WaitForKeyboard(screen);
         Key(Qt::Key_Escape);
     });
-    Press(u"Command1(6)"_s);
+    Key(Qt::Key_Space);
     EXPECT_EQ(played, 1) << "the favourite alone";
     EXPECT_TRUE(shown) << "the show ran";
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'\n').toStdString();

@@ -276,6 +276,57 @@ TEST_F(AlbumCreate, TileTogglesThroughTheAccessibleActionMarkAsAClick)
     EXPECT_TRUE(records[1].startsWith(u"00003/202005/00002.JPG 03 fav=0"_s)) << records[1].toStdString();
 }
 
+// On opening, the tree shows the working folder chosen and in sight, however the folders above it
+// arrive; the era-year list shows the current year.
+TEST_F(AlbumCreate, OpensWithTheChosenFolderInSightAndTheCurrentEraYear)
+{
+    Open();
+    auto* tree = Find<QTreeView>(form.get(), u"Dir1"_s);
+    auto inSight = [tree] {
+        const QModelIndex chosen = tree->currentIndex();
+        const QRect r = tree->visualRect(chosen);
+        return chosen.isValid() && r.isValid() && tree->viewport()->rect().contains(r.center());
+    };
+    EXPECT_TRUE(QTest::qWaitFor(inSight, 10000));
+    QTest::qWait(300);
+    EXPECT_TRUE(inSight()) << "still in sight once the tree has filled";
+    EXPECT_EQ(form->Folder(), QDir::currentPath());
+    auto* era = Find<QComboBox>(form.get(), u"C_Gengou"_s);
+    ASSERT_GT(era->count(), 0);
+    EXPECT_EQ(era->currentIndex(), 0);
+    EXPECT_TRUE(Find<QLineEdit>(form.get(), u"T_YY"_s)->text().isEmpty()) << "shown, not chosen";
+}
+
+// Tab runs as the screen reads: the date, なに, drive and folders, the pending list, tile by tile,
+// then the button row; Enter on a tile's picture opens its individual input.
+TEST_F(AlbumCreate, TabReadsTheScreenAndEnterOpensATile)
+{
+    MakeSource(2);
+    Open();
+    ShowActive(form.get());
+    ShowFolder(source.path());
+    ChooseWhatAndDate();
+    Find<QWidget>(form.get(), u"C_Gengou"_s)->setFocus(Qt::TabFocusReason);
+    QStringList order{QApplication::focusWidget()->objectName()};
+    while (order.size() < 60 && order.last() != u"S_End"_s) {
+        Key(Qt::Key_Tab);
+        order << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_EQ(order, (QStringList{u"C_Gengou"_s, u"T_YY"_s, u"T_MM"_s, u"T_DD"_s, u"C_Ba"_s, u"Drive1"_s, u"Dir1"_s,
+                                  u"L_CpMv_List"_s, u"Image1(0)"_s, u"Option1(0)"_s, u"お気に入り(0)"_s,
+                                  u"Image1(1)"_s, u"Option1(1)"_s, u"お気に入り(1)"_s, u"S_Kyotuu_Add"_s,
+                                  u"S_Ba_Add"_s, u"B_Copy"_s, u"B_Move"_s, u"B_Cancel"_s, u"S_End"_s}));
+    int opened = -1;
+    form->openIndividualInput = [&opened](QWidget*) { opened = G_PhotoIndex; };
+    ASSERT_TRUE(TabTo(u"Image1(1)"_s));
+    Key(Qt::Key_Return);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(G_PhotoName, u"p01.jpg"_s);
+    opened = -1;
+    Key(Qt::Key_Space);
+    EXPECT_EQ(opened, 1);
+}
+
 TEST_F(AlbumCreate, MoreThanFiftyPersonsWithTheCommonOnesIsRefusedBeforeAnythingIsPlaced)
 {
     MakeSource(3);
