@@ -25,6 +25,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QTreeView>
@@ -63,11 +64,13 @@ Form_AlbumCreate::Form_AlbumCreate(QWidget* parent) : TileScreen(parent, Zel_Ope
     connect(m_dir->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &Form_AlbumCreate::Dir1_Change);
     connect(m_ba, &QComboBox::activated, this, &Form_AlbumCreate::C_Ba_Click);
-    connect(m_dirModel, &QFileSystemModel::directoryLoaded, this, [this](const QString& path) {
-        if (m_scrollPending && m_folder.startsWith(path)) {
-            ScrollToFolder();
-        }
-    });
+    // Folders arrive in the tree in the background, above the chosen one too.
+    connect(m_dirModel, &QFileSystemModel::directoryLoaded, this, &Form_AlbumCreate::KeepFolderInSight);
+    connect(m_dirModel, &QAbstractItemModel::rowsInserted, this, &Form_AlbumCreate::KeepFolderInSight);
+    connect(m_dirModel, &QAbstractItemModel::layoutChanged, this, &Form_AlbumCreate::KeepFolderInSight);
+    // The user scrolling the tree takes over.
+    connect(m_dir->verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
+            [this] { m_scrollPending = false; });
     connect(m_firstAll, &QPushButton::clicked, this, &Form_AlbumCreate::B_Copy_Click);
     connect(m_secondAll, &QPushButton::clicked, this, &Form_AlbumCreate::B_Move_Click);
     connect(m_cancelAll, &QPushButton::clicked, this, &Form_AlbumCreate::B_Cancel_Click);
@@ -128,6 +131,21 @@ void Form_AlbumCreate::ShowFolder(const QString& folder)
         m_drive->setCurrentIndex(drive);
     }
     S_LoadFolder();
+}
+
+void Form_AlbumCreate::KeepFolderInSight()
+{
+    if (!m_scrollPending || m_scrollQueued) {
+        return;
+    }
+    // Once the burst of changes is over.
+    m_scrollQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_scrollQueued = false;
+        if (m_scrollPending) {
+            ScrollToFolder();
+        }
+    });
 }
 
 void Form_AlbumCreate::ScrollToFolder()
