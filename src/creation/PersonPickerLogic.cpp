@@ -119,7 +119,8 @@ int F_PersonTotal(int p)
 
 QString F_TooManyPersonsMessage(const QStringList& files)
 {
-    return u"だれ？は５０人までです。次の写真は共通のだれ？を加えると５０人を超えます。\n"_s + files.join(u'\n');
+    return u"だれ？は５０人までです。次の写真は共通のだれ？を加えると５０人を超えます。\n"_s +
+           files.join(u'\n');
 }
 
 bool F_PickerPeopleRead(Zel_DBAccess& db, std::optional<std::int32_t> group, PersonOrder order,

@@ -105,7 +105,7 @@ void TileScreen::SetReadingOrder(const QList<QWidget*>& panel)
 {
     const QList<QWidget*> order = panel + m_grid->TabOrder() +
                                   QList<QWidget*>{m_common, m_whatAdd, m_firstAll, m_secondAll, m_cancelAll,
-                                                  m_prev, m_next, m_new, m_end};
+                                                  m_prev,   m_next,    m_new,      m_end};
     for (qsizetype i = 1; i < order.size(); ++i) {
         setTabOrder(order.at(i - 1), order.at(i));
     }

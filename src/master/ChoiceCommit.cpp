@@ -83,7 +83,8 @@ bool ChoiceCommit::eventFilter(QObject* watched, QEvent* event)
             static_cast<QObject*>(box)->event(event);
             return true;
         }
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && box->property(kSettled).isValid()) {
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            box->property(kSettled).isValid()) {
             settle(box);
             return true;
         }

@@ -7,13 +7,13 @@
 #include "platform/Messages.h"
 #include "platform/Pictures.h"
 
+#include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QAbstractItemView>
 
 using namespace Qt::StringLiterals;
 
@@ -73,7 +73,8 @@ public:
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Value) {
-            return box()->isEditable() && box()->lineEdit() ? box()->lineEdit()->text() : box()->currentText();
+            return box()->isEditable() && box()->lineEdit() ? box()->lineEdit()->text()
+                                                            : box()->currentText();
         }
         return QAccessibleWidget::text(t);
     }
@@ -89,7 +90,9 @@ public:
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QStringList actionNames() const override
     {
-        return QStringList{showMenuAction(), pressAction()} + QAccessibleWidget::actionNames();
+        const QStringList own =
+            box()->isEnabled() ? QStringList{showMenuAction(), pressAction()} : QStringList();
+        return own + QAccessibleWidget::actionNames();
     }
     void doAction(const QString& action) override
     {

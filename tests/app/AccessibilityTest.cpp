@@ -193,7 +193,8 @@ TEST_P(EveryScreen, ToggleActionActsAsAClick)
         const bool wasChecked = button->isChecked();
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(button);
         ASSERT_NE(iface->actionInterface(), nullptr);
-        ASSERT_TRUE(iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+        ASSERT_TRUE(
+            iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
         iface->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
         QApplication::processEvents();
         if (!wasChecked) {

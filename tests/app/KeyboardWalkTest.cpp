@@ -4,11 +4,11 @@
 
 #include "AppFixture.h"
 
+#include "PhotoRecords.h"
 #include "app/Form_Menu.h"
 #include "conditions/ConditionSet.h"
 #include "conditions/SavedSets.h"
 #include "play/Form_Player.h"
-#include "PhotoRecords.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -28,7 +28,7 @@ namespace {
 
 // The screens the lock keeps closed (the menu's registers, creation and editing).
 const QStringList kGuardedScreens = {u"Form_グループ登録"_s, u"Form_登場人物登録"_s, u"Form_場所登録"_s,
-                                     u"Form_元号登録"_s,     u"Form_アルバム作成"_s,   u"Form_アルバム修正"_s};
+                                     u"Form_元号登録"_s,     u"Form_アルバム作成"_s, u"Form_アルバム修正"_s};
 const QString kNoPrinter = u"プリンタが設定されていません"_s;
 
 // Closes every modal screen the walked screen opens, noting its name.
@@ -63,8 +63,9 @@ void SettleClick(QWidget* w)
     QApplication::processEvents();
 }
 
-// Runs every press and toggle action of every control on screen, whether shown or not.
-void InvokeEveryAction(QWidget* screen)
+// Runs every press and toggle action of every control on screen, whether shown or not, and
+// after each action the check, told which control it was.
+void InvokeEveryAction(QWidget* screen, const std::function<void(const QString&)>& check)
 {
     QList<QPointer<QWidget>> controls;
     for (QWidget* w : screen->findChildren<QWidget*>()) {
@@ -84,8 +85,10 @@ void InvokeEveryAction(QWidget* screen)
         // Asked for whether it lists them or not.
         for (const QString& action :
              {QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::toggleAction()}) {
+            const QString name = w->objectName();
             actions->doAction(action);
             SettleClick(w.data());
+            check(name + u' ' + action);
         }
     }
 }
@@ -122,7 +125,8 @@ protected:
     void TearDown() override { G_Lock = 0; }
 
     // Walks a screen opened on its own (not by exec), with the name box holding a new name.
-    template <class Screen> QStringList walk()
+    template <class Screen>
+    QStringList walk(const std::function<void(const QString&)>& check = [](const QString&) {})
     {
         Screen screen(nullptr);
         ShowActive(&screen);
@@ -130,7 +134,7 @@ protected:
             name->setText(u"鍵なし"_s);
         }
         OpenedScreens opened(&screen);
-        InvokeEveryAction(&screen);
+        InvokeEveryAction(&screen, check);
         screen.close();
         return opened.names;
     }
@@ -140,15 +144,17 @@ TEST_F(LockedWalk, NoScreenControlPassesTheLock)
 {
     const QStringList before = SavedSetRows();
     ASSERT_EQ(before.size(), 1);
-    const QStringList opened = walk<Form_Extract>();
-    EXPECT_EQ(SavedSetRows(), before) << "the extraction screen saved, changed or deleted a set";
+    // Checked after every action: a save undone by a later delete is still a save.
+    const QStringList opened = walk<Form_Extract>([&before](const QString& action) {
+        EXPECT_EQ(SavedSetRows(), before) << action.toStdString() << " saved, changed or deleted a set";
+    });
     for (const QString& name : kGuardedScreens) {
         EXPECT_FALSE(opened.contains(name)) << name.toStdString();
     }
     // The other screens a locked album offers are walked as well: they guard nothing of their
     // own, but nothing they open may be a guarded screen, and the lock stays on.
-    for (const QStringList& more : {walk<Form_PlayConditions>(), walk<Form_SaverConditions>(), walk<Form_Options>(),
-                                    walk<Form_Version>(), walk<Form_Lock>()}) {
+    for (const QStringList& more : {walk<Form_PlayConditions>(), walk<Form_SaverConditions>(),
+                                    walk<Form_Options>(), walk<Form_Version>(), walk<Form_Lock>()}) {
         for (const QString& name : kGuardedScreens) {
             EXPECT_FALSE(more.contains(name)) << name.toStdString();
         }

@@ -312,10 +312,11 @@ TEST_F(AlbumCreate, TabReadsTheScreenAndEnterOpensATile)
         Key(Qt::Key_Tab);
         order << QApplication::focusWidget()->objectName();
     }
-    EXPECT_EQ(order, (QStringList{u"C_Gengou"_s, u"T_YY"_s, u"T_MM"_s, u"T_DD"_s, u"C_Ba"_s, u"Drive1"_s, u"Dir1"_s,
-                                  u"L_CpMv_List"_s, u"Image1(0)"_s, u"Option1(0)"_s, u"お気に入り(0)"_s,
-                                  u"Image1(1)"_s, u"Option1(1)"_s, u"お気に入り(1)"_s, u"S_Kyotuu_Add"_s,
-                                  u"S_Ba_Add"_s, u"B_Copy"_s, u"B_Move"_s, u"B_Cancel"_s, u"S_End"_s}));
+    EXPECT_EQ(order, (QStringList{u"C_Gengou"_s,   u"T_YY"_s,          u"T_MM"_s,          u"T_DD"_s,
+                                  u"C_Ba"_s,       u"Drive1"_s,        u"Dir1"_s,          u"L_CpMv_List"_s,
+                                  u"Image1(0)"_s,  u"Option1(0)"_s,    u"お気に入り(0)"_s, u"Image1(1)"_s,
+                                  u"Option1(1)"_s, u"お気に入り(1)"_s, u"S_Kyotuu_Add"_s,  u"S_Ba_Add"_s,
+                                  u"B_Copy"_s,     u"B_Move"_s,        u"B_Cancel"_s,      u"S_End"_s}));
     int opened = -1;
     form->openIndividualInput = [&opened](QWidget*) { opened = G_PhotoIndex; };
     ASSERT_TRUE(TabTo(u"Image1(1)"_s));
@@ -343,7 +344,9 @@ TEST_F(AlbumCreate, MoreThanFiftyPersonsWithTheCommonOnesIsRefusedBeforeAnything
     Find<QRadioButton>(form.get(), u"Option1(0)"_s)->click();
     Find<QRadioButton>(form.get(), u"Option2(1)"_s)->click();
     Find<QPushButton>(form.get(), u"S_New"_s)->click();
-    ASSERT_EQ(messages.texts(), QStringList{u"だれ？は５０人までです。次の写真は共通のだれ？を加えると５０人を超えます。\np01.jpg"_s});
+    ASSERT_EQ(messages.texts(),
+              QStringList{
+                  u"だれ？は５０人までです。次の写真は共通のだれ？を加えると５０人を超えます。\np01.jpg"_s});
     Zel_DBAccess db;
     S_DBOpen(db);
     EXPECT_TRUE(Records(db).isEmpty());

@@ -7,9 +7,9 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QHash>
 #include <QLabel>
 #include <QTextDocument>
-#include <QHash>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -94,11 +94,12 @@ void checkChoice(QAccessibleInterface* iface, const QComboBox* box, const QStrin
         items << box->itemText(i);
     }
     if (exposed != items) {
-        faults << who + u": items exposed as ["_s + exposed.join(u", "_s) + u"], not ["_s + items.join(u", "_s) +
-                      u"]"_s;
+        faults << who + u": items exposed as ["_s + exposed.join(u", "_s) + u"], not ["_s +
+                      items.join(u", "_s) + u"]"_s;
     }
-    if (!iface->actionInterface() ||
-        !iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::showMenuAction())) {
+    if (box->isEnabled() &&
+        (!iface->actionInterface() ||
+         !iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::showMenuAction()))) {
         faults << who + u": no action opens the list"_s;
     }
 }
@@ -113,7 +114,8 @@ void checkLabel(QAccessibleInterface* iface, const QLabel* label, const QString&
     const QString heard = spoken(iface->text(QAccessible::Name) + iface->text(QAccessible::Value) +
                                  iface->text(QAccessible::Description));
     if (!heard.contains(spoken(text))) {
-        faults << who + u": shows \""_s + text + u"\" but says \""_s + iface->text(QAccessible::Name) + u"\""_s;
+        faults << who + u": shows \""_s + text + u"\" but says \""_s + iface->text(QAccessible::Name) +
+                      u"\""_s;
     }
 }
 
