@@ -190,6 +190,8 @@ void ConditionScreen::buildControls()
     page->addLayout(sets);
     page->addLayout(actions);
 
+    S_ReadingOrder();
+
     connect(C_Text, &QComboBox::activated, this, &ConditionScreen::C_Text_Choice);
     connect(C_New, &QPushButton::clicked, this, &ConditionScreen::C_New_Click);
     connect(C_Def, &QPushButton::clicked, this, &ConditionScreen::C_Def_Click);
@@ -206,6 +208,31 @@ bool ConditionScreen::eventFilter(QObject* watched, QEvent* event)
         QTimer::singleShot(0, T_Add, &QLineEdit::selectAll);
     }
     return Zel_Screen::eventFilter(watched, event);
+}
+
+void ConditionScreen::S_ReadingOrder()
+{
+    // Tab reads the screen line by line: each date mode before its own boxes, a list's buttons
+    // between it and the chosen list beside them. Controls a variant lacks are passed over.
+    static const char16_t* const kOrder[] = {
+        u"T_When",      u"C_Gengou",      u"Option1(0)",    u"T_ym_y_st",   u"T_ym_m_st",   u"T_ym_y_ed",
+        u"T_ym_m_ed",   u"Option1(1)",    u"T_y_y_st",      u"T_y_y_ed",    u"Option1(2)",  u"T_m_m_st",
+        u"T_m_m_ed",    u"Option1(3)",    u"T_year_st",     u"T_year_ed",   u"Option1(4)",  u"T_siki_i(0)",
+        u"T_siki_i(1)", u"T_siki_i(2)",   u"T_siki_i(3)",   u"T_Where",     u"L_doko_Moto", u"L_doko_Add",
+        u"L_doko_Del",  u"L_doko_AddALL", u"L_doko_DelALL", u"L_doko_Saki", u"T_Who",       u"Option2(0)",
+        u"Option2(1)",  u"Option2(2)",    u"C_gp",          u"C_Sort",      u"L_name_Moto", u"L_name_Add",
+        u"L_name_Del",  u"L_name_AddALL", u"L_name_DelALL", u"L_name_Saki"};
+    QWidget* previous = nullptr;
+    for (const char16_t* name : kOrder) {
+        QWidget* w = m_panel->findChild<QWidget*>(QString::fromUtf16(name));
+        if (!w) {
+            continue;
+        }
+        if (previous) {
+            setTabOrder(previous, w);
+        }
+        previous = w;
+    }
 }
 
 void ConditionScreen::S_Load()

@@ -42,6 +42,7 @@ protected:
 
 private:
     void buildControls();
+    void S_ReadingOrder();
     void S_Load();
     void S_Invalidate();
     // Refills C_Text and chooses the set m_selectSetId (else the first); loads it only when asked.
