@@ -106,6 +106,11 @@ void Form_Menu::keyPressEvent(QKeyEvent* event)
 
 void Form_Menu::Command1_Click(int index)
 {
+    // A disabled button can still be pressed from outside (a screen reader's action): the lock
+    // is checked here, where the action runs.
+    if (G_Lock == 1 && F_InLockSet(index)) {
+        return;
+    }
     switch (index) {
     case kButtonPrinter:
         Zel_PrinterSetup(this);

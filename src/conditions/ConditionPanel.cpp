@@ -244,7 +244,7 @@ QWidget* ConditionPanel::buildWhen()
     for (int k = 0; k < 4; ++k) {
         m_siki[k] = check(indexed(u"T_siki_i"_s, k), seasons[k], true);
         lines[4]->addWidget(m_siki[k]);
-        connect(m_siki[k], &QCheckBox::clicked, this, [this, k](bool on) {
+        connect(m_siki[k], &QCheckBox::toggled, this, [this, k](bool on) {
             m_set.T_siki_i[k] = on;
             S_Invalidate();
         });
@@ -277,11 +277,14 @@ QWidget* ConditionPanel::buildWhen()
     s.body->addLayout(rows);
     s.body->addStretch();
 
-    connect(m_when, &QCheckBox::clicked, this, [this](bool on) {
+    connect(m_when, &QCheckBox::toggled, this, [this](bool on) {
         m_set.T_When = on;
         S_WhenEnable();
     });
-    connect(m_option1Group, &QButtonGroup::idClicked, this, [this](int id) {
+    connect(m_option1Group, &QButtonGroup::idToggled, this, [this](int id, bool on) {
+        if (!on) {
+            return;
+        }
         m_set.Option1 = WhenMode(id);
         S_WhenEnable();
     });
@@ -314,7 +317,7 @@ QWidget* ConditionPanel::buildWhere()
     lists->addWidget(m_doko.saki, 1, 2);
     s.body->addLayout(lists, 1);
 
-    connect(m_where, &QCheckBox::clicked, this, [this](bool on) {
+    connect(m_where, &QCheckBox::toggled, this, [this](bool on) {
         m_set.T_Where = on;
         S_DokoEnable();
     });
@@ -472,11 +475,14 @@ QWidget* ConditionPanel::buildWho()
     columns->addLayout(right, 2);
     s.body->addLayout(columns, 1);
 
-    connect(m_who, &QCheckBox::clicked, this, [this](bool on) {
+    connect(m_who, &QCheckBox::toggled, this, [this](bool on) {
         m_set.T_Who = on;
         S_WhoEnable();
     });
-    connect(m_option2Group, &QButtonGroup::idClicked, this, [this](int id) {
+    connect(m_option2Group, &QButtonGroup::idToggled, this, [this](int id, bool on) {
+        if (!on) {
+            return;
+        }
         m_set.Option2 = WhoMode(id);
         S_WhoEnable();
     });
@@ -494,23 +500,35 @@ QWidget* ConditionPanel::buildWho()
         m_set.C_name_Age = index >= 0 && index < m_agePersons.size() ? m_agePersons[index].id : Int16(0);
         S_Invalidate();
     });
-    connect(m_and, &QRadioButton::clicked, this, [this] {
+    connect(m_and, &QRadioButton::toggled, this, [this](bool on) {
+        if (!on) {
+            return;
+        }
         m_set.O_Or = false;
         S_Invalidate();
     });
-    connect(m_or, &QRadioButton::clicked, this, [this] {
+    connect(m_or, &QRadioButton::toggled, this, [this](bool on) {
+        if (!on) {
+            return;
+        }
         m_set.O_Or = true;
         S_Invalidate();
     });
-    connect(m_age, &QCheckBox::clicked, this, [this](bool on) {
+    connect(m_age, &QCheckBox::toggled, this, [this](bool on) {
         m_set.T_Age = on;
         S_Invalidate();
     });
-    connect(m_man, &QRadioButton::clicked, this, [this] {
+    connect(m_man, &QRadioButton::toggled, this, [this](bool on) {
+        if (!on) {
+            return;
+        }
         m_set.T_Sex_Man = true;
         S_Invalidate();
     });
-    connect(m_woman, &QRadioButton::clicked, this, [this] {
+    connect(m_woman, &QRadioButton::toggled, this, [this](bool on) {
+        if (!on) {
+            return;
+        }
         m_set.T_Sex_Man = false;
         S_Invalidate();
     });
@@ -546,15 +564,21 @@ QWidget* ConditionPanel::buildOthers()
         line->addWidget(m_sort321);
     }
     line->addStretch();
-    connect(m_okiniiri, &QCheckBox::clicked, this, [this](bool on) {
+    connect(m_okiniiri, &QCheckBox::toggled, this, [this](bool on) {
         m_set.T_okiniiri = on;
         S_Invalidate();
     });
-    connect(m_sort123, &QRadioButton::clicked, this, [this] {
+    connect(m_sort123, &QRadioButton::toggled, this, [this](bool on) {
+        if (!on) {
+            return;
+        }
         m_set.O_Sort_123 = true;
         S_Invalidate();
     });
-    connect(m_sort321, &QRadioButton::clicked, this, [this] {
+    connect(m_sort321, &QRadioButton::toggled, this, [this](bool on) {
+        if (!on) {
+            return;
+        }
         m_set.O_Sort_123 = false;
         S_Invalidate();
     });
@@ -814,6 +838,8 @@ void ConditionPanel::ShowSet()
 {
     // The set is the source here: nothing written below may write back into it.
     const ConditionSet set = m_set;
+    const QSignalBlocker whenModes(m_option1Group);
+    const QSignalBlocker whoModes(m_option2Group);
     for (const auto& [box, field] : std::as_const(m_boxFields)) {
         const QSignalBlocker blocker(box);
         box->setText(set.*field);

@@ -156,7 +156,8 @@ void ConditionScreen::buildControls()
     L_Cnt->setMinimumWidth(70);
     L_Cnt->setFrameShape(QFrame::Panel);
     L_Cnt->setFrameShadow(QFrame::Sunken);
-    L_Cnt->setAccessibleName(u"抽出件数"_s);
+    // The count itself is what a screen reader reads; the caption beside it labels it.
+    countName->setBuddy(L_Cnt);
     auto* countUnit = new QLabel(u"件"_s, this);
     countUnit->setObjectName(u"L_Cnt_Rec"_s);
     C_Entory = makeButton(u"C_Entory"_s, u"ﾋﾟｯｸｱｯﾌﾟ"_s, extract);
@@ -189,6 +190,8 @@ void ConditionScreen::buildControls()
     page->addLayout(sets);
     page->addLayout(actions);
 
+    S_ReadingOrder();
+
     connect(C_Text, &QComboBox::activated, this, &ConditionScreen::C_Text_Choice);
     connect(C_New, &QPushButton::clicked, this, &ConditionScreen::C_New_Click);
     connect(C_Def, &QPushButton::clicked, this, &ConditionScreen::C_Def_Click);
@@ -205,6 +208,31 @@ bool ConditionScreen::eventFilter(QObject* watched, QEvent* event)
         QTimer::singleShot(0, T_Add, &QLineEdit::selectAll);
     }
     return Zel_Screen::eventFilter(watched, event);
+}
+
+void ConditionScreen::S_ReadingOrder()
+{
+    // Tab reads the screen line by line: each date mode before its own boxes, a list's buttons
+    // between it and the chosen list beside them. Controls a variant lacks are passed over.
+    static const char16_t* const kOrder[] = {
+        u"T_When",      u"C_Gengou",      u"Option1(0)",    u"T_ym_y_st",   u"T_ym_m_st",   u"T_ym_y_ed",
+        u"T_ym_m_ed",   u"Option1(1)",    u"T_y_y_st",      u"T_y_y_ed",    u"Option1(2)",  u"T_m_m_st",
+        u"T_m_m_ed",    u"Option1(3)",    u"T_year_st",     u"T_year_ed",   u"Option1(4)",  u"T_siki_i(0)",
+        u"T_siki_i(1)", u"T_siki_i(2)",   u"T_siki_i(3)",   u"T_Where",     u"L_doko_Moto", u"L_doko_Add",
+        u"L_doko_Del",  u"L_doko_AddALL", u"L_doko_DelALL", u"L_doko_Saki", u"T_Who",       u"Option2(0)",
+        u"Option2(1)",  u"Option2(2)",    u"C_gp",          u"C_Sort",      u"L_name_Moto", u"L_name_Add",
+        u"L_name_Del",  u"L_name_AddALL", u"L_name_DelALL", u"L_name_Saki"};
+    QWidget* previous = nullptr;
+    for (const char16_t* name : kOrder) {
+        QWidget* w = m_panel->findChild<QWidget*>(QString::fromUtf16(name));
+        if (!w) {
+            continue;
+        }
+        if (previous) {
+            setTabOrder(previous, w);
+        }
+        previous = w;
+    }
 }
 
 void ConditionScreen::S_Load()
@@ -228,11 +256,18 @@ void ConditionScreen::S_Load()
     C_Enter->setEnabled(false);
     L_Cnt->clear();
     C_New->setText(kNew);
-    if (m_kind == ConditionScreenKind::Extract && G_Lock == 1) {
-        C_New->hide();
-        C_Def->hide();
-        C_Del->hide();
+    if (lockedOut()) {
+        // Out of sight is not enough: a screen reader still reaches a hidden button.
+        for (QPushButton* b : {C_New, C_Def, C_Del}) {
+            b->hide();
+            b->setEnabled(false);
+        }
     }
+}
+
+bool ConditionScreen::lockedOut() const
+{
+    return m_kind == ConditionScreenKind::Extract && G_Lock == 1;
 }
 
 void ConditionScreen::S_Invalidate()
@@ -299,8 +334,8 @@ void ConditionScreen::C_Text_Choice(int index)
     m_panel->S_WhenEnable();
     m_panel->S_DokoEnable();
     m_panel->S_WhoEnable();
-    C_Def->setEnabled(true);
-    C_Del->setEnabled(true);
+    C_Def->setEnabled(!lockedOut());
+    C_Del->setEnabled(!lockedOut());
     C_Entory->setEnabled(true);
     C_New->setText(kQuote);
     S_Invalidate();
@@ -329,6 +364,9 @@ std::optional<Int16> ConditionScreen::checkSave(const QString& name, Int16 excep
 
 void ConditionScreen::C_New_Click()
 {
+    if (lockedOut()) {
+        return;
+    }
     const QString name = T_Add->text().trimmed();
     const std::optional<Int16> id = checkSave(name, 0);
     if (!id) {
@@ -345,6 +383,9 @@ void ConditionScreen::C_New_Click()
 
 void ConditionScreen::C_Def_Click()
 {
+    if (lockedOut()) {
+        return;
+    }
     const Int16 id = chosenSetId();
     const QString name = T_Add->text().trimmed();
     if (id == 0 || !checkSave(name, id)) {
@@ -361,6 +402,9 @@ void ConditionScreen::C_Def_Click()
 
 void ConditionScreen::C_Del_Click()
 {
+    if (lockedOut()) {
+        return;
+    }
     const Int16 id = chosenSetId();
     if (id == 0) {
         return;

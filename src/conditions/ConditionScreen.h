@@ -42,6 +42,7 @@ protected:
 
 private:
     void buildControls();
+    void S_ReadingOrder();
     void S_Load();
     void S_Invalidate();
     // Refills C_Text and chooses the set m_selectSetId (else the first); loads it only when asked.
@@ -50,6 +51,8 @@ private:
     void S_Pickup();
     void S_Play();
     Int16 chosenSetId() const;
+    // The access lock keeps the extraction screen from saving, changing or deleting sets.
+    bool lockedOut() const;
     // Checks the name and the conditions before a save: the id a new set gets, or none.
     std::optional<Int16> checkSave(const QString& name, Int16 exceptId);
 

@@ -6,6 +6,7 @@
 #include "Form_CommonInput.h"
 #include "Form_CreateInput.h"
 #include "Form_CreateInputLogic.h"
+#include "PersonPickerLogic.h"
 #include "master/Calendar.h"
 #include "master/EraTable.h"
 #include "master/Form_WhatRegister.h"
@@ -24,6 +25,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QTreeView>
@@ -41,6 +43,7 @@ const QString kNothing = u"複写、移動する対象がありません。"_s;
 Form_AlbumCreate::Form_AlbumCreate(QWidget* parent) : TileScreen(parent, Zel_OpenModal<Form_CreateInput>)
 {
     buildControls();
+    SetReadingOrder({m_gengou, m_yy, m_mm, m_dd, m_ba, m_drive, m_dir, m_pending});
     OpenDatabase();
     S_BaList();
     m_gengou->setEnabled(FillGengou());
@@ -61,6 +64,13 @@ Form_AlbumCreate::Form_AlbumCreate(QWidget* parent) : TileScreen(parent, Zel_Ope
     connect(m_dir->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &Form_AlbumCreate::Dir1_Change);
     connect(m_ba, &QComboBox::activated, this, &Form_AlbumCreate::C_Ba_Click);
+    // Folders arrive in the tree in the background, above the chosen one too.
+    connect(m_dirModel, &QFileSystemModel::directoryLoaded, this, &Form_AlbumCreate::KeepFolderInSight);
+    connect(m_dirModel, &QAbstractItemModel::rowsInserted, this, &Form_AlbumCreate::KeepFolderInSight);
+    connect(m_dirModel, &QAbstractItemModel::layoutChanged, this, &Form_AlbumCreate::KeepFolderInSight);
+    // The user scrolling the tree takes over.
+    connect(m_dir->verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
+            [this] { m_scrollPending = false; });
     connect(m_firstAll, &QPushButton::clicked, this, &Form_AlbumCreate::B_Copy_Click);
     connect(m_secondAll, &QPushButton::clicked, this, &Form_AlbumCreate::B_Move_Click);
     connect(m_cancelAll, &QPushButton::clicked, this, &Form_AlbumCreate::B_Cancel_Click);
@@ -104,9 +114,10 @@ void Form_AlbumCreate::ShowFolder(const QString& folder)
     if (index.isValid()) {
         const QSignalBlocker quiet(m_dir->selectionModel());
         m_dir->setCurrentIndex(index);
-        m_dir->scrollTo(index);
     }
     m_folder = QDir(folder).absolutePath();
+    m_scrollPending = true;
+    ScrollToFolder();
     // The drive list shows the drive the folder is on: the longest root that holds it.
     int drive = -1;
     for (int i = 0; i < m_driveRoots.size(); ++i) {
@@ -120,6 +131,29 @@ void Form_AlbumCreate::ShowFolder(const QString& folder)
         m_drive->setCurrentIndex(drive);
     }
     S_LoadFolder();
+}
+
+void Form_AlbumCreate::KeepFolderInSight()
+{
+    if (!m_scrollPending || m_scrollQueued) {
+        return;
+    }
+    // Once the burst of changes is over.
+    m_scrollQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_scrollQueued = false;
+        if (m_scrollPending) {
+            ScrollToFolder();
+        }
+    });
+}
+
+void Form_AlbumCreate::ScrollToFolder()
+{
+    const QModelIndex index = m_dirModel->index(m_folder);
+    if (index.isValid()) {
+        m_dir->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    }
 }
 
 void Form_AlbumCreate::Drive1_Change(int index)
@@ -145,6 +179,7 @@ void Form_AlbumCreate::Dir1_Change(const QModelIndex& index)
     if (!index.isValid()) {
         return;
     }
+    m_scrollPending = false;
     m_folder = m_dirModel->filePath(index);
     S_LoadFolder();
 }
@@ -291,6 +326,16 @@ void Form_AlbumCreate::S_New_Click()
     }
     if (!CheckScreenDate()) {
         return stop({}, nullptr);
+    }
+    // The store keeps 50 persons a photo: one that would hold more is refused, not cut.
+    QStringList tooMany;
+    for (int p = 0; p < m_marks.size(); ++p) {
+        if (m_marks.at(p).Mark != kMarkNone && !m_marks.at(p).Done && F_PersonTotal(p) > kMaxPersons) {
+            tooMany.append(m_files.value(p));
+        }
+    }
+    if (!tooMany.isEmpty()) {
+        return stop(F_TooManyPersonsMessage(tooMany), nullptr);
     }
     const bool anyMove =
         std::any_of(m_marks.begin(), m_marks.end(), [](const PhotoMark& m) { return m.Mark == kMarkSecond; });

@@ -41,6 +41,9 @@ private:
     void S_BaList();
     void S_LoadFolder();
     void S_CpMvList();
+    // The chosen folder in the middle of the tree, its parents open.
+    void ScrollToFolder();
+    void KeepFolderInSight();
     void Mark(int tile, int option);
     void Favourite(int tile, bool checked);
     void MarkAll(const QString& code);
@@ -67,6 +70,10 @@ private:
     QVector<int> m_whatIds;
     QStringList m_driveRoots;
     bool m_noWhat = false;
+    // The tree fills in the background, pushing the chosen folder down as folders above it arrive:
+    // it is brought back into view until the user moves in the tree.
+    bool m_scrollPending = false;
+    bool m_scrollQueued = false;
 };
 
 using Form_アルバム作成 = Form_AlbumCreate;

@@ -100,4 +100,7 @@ void Form_AlbumCreate::S_Layout()
     const int pendingTop = driveTop + kBoxHeight + dirHeight;
     Zel_Place(m_pending, 0, pendingTop, kPanel, std::max(300, buttonTop - 150 - pendingTop));
     PlaceButtonRow(buttonTop, buttonTop + kButtonHeight);
+    if (m_scrollPending) {
+        ScrollToFolder();
+    }
 }

@@ -210,7 +210,13 @@ bool Form_CreateInput::eventFilter(QObject* watched, QEvent* event)
 void Form_CreateInput::done(int result)
 {
     if (result == QDialog::Rejected && m_variant.restoreOnCancel && m_valid) {
-        putValues(m_before);
+        // The picker works on the photo's own persons directly, as on the creation twin: those
+        // changes stay. Only the date, title and what that 閉じる never checked go back.
+        PhotoValues restored = m_before;
+        const PhotoValues now = takeValues();
+        restored.persons = now.persons;
+        restored.personCount = now.personCount;
+        putValues(restored);
     }
     Zel_Screen::done(result);
 }

@@ -29,7 +29,7 @@ struct InputVariant {
     QString whatPrompt;           // item 0 of C_Ba
     QString sameWhatMessage;      // the screen's own what chosen as the photo's
     bool hojyoMovesFocus = true;  // the date help writes the boxes with ChangeOn on
-    bool restoreOnCancel = false; // Esc or the close box leaves the photo as it was
+    bool restoreOnCancel = false; // Esc or the close box restores date, title and what
 };
 
 class Form_CreateInput : public Zel_Screen {

@@ -2,8 +2,8 @@
 
 // The editing screen's individual input (アルバム個別入力 of Form_アルバム修正): the creation
 // input with its own texts, a preview that shows the values as they are being typed, and nothing
-// stored before the date check of 閉じる has passed. Esc or the close box leaves the photo as it
-// was, persons included.
+// stored before the date check of 閉じる has passed. Esc or the close box gives the photo back its
+// date, title and what; person changes stay, as on the creation input.
 
 #include "Form_CreateInput.h"
 

@@ -100,6 +100,29 @@ int F_PhotoRoom(int p)
     return std::max(0, kMaxPersons - used);
 }
 
+int F_PersonTotal(int p)
+{
+    if (!F_PhotoValid(p)) {
+        return 0;
+    }
+    QVector<Int16> common;
+    for (int k = 0; k < kMaxPersons && k < G_CommonPersonCount && G_CommonPersons.value(k) != 0; ++k) {
+        common.append(G_CommonPersons.value(k));
+    }
+    int total = int(common.size());
+    const qsizetype base = qsizetype(p) * (kMaxPersons + 1);
+    for (int k = 0; k < kMaxPersons && G_PhotoPersons.value(base + k) != 0; ++k) {
+        total += common.contains(G_PhotoPersons.value(base + k)) ? 0 : 1;
+    }
+    return total;
+}
+
+QString F_TooManyPersonsMessage(const QStringList& files)
+{
+    return u"だれ？は５０人までです。次の写真は共通のだれ？を加えると５０人を超えます。\n"_s +
+           files.join(u'\n');
+}
+
 bool F_PickerPeopleRead(Zel_DBAccess& db, std::optional<std::int32_t> group, PersonOrder order,
                         QVector<PickerPerson>& people)
 {

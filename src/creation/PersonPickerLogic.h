@@ -53,6 +53,12 @@ void S_DropCommonPersons(int p);
 // ones (never below 0).
 int F_PhotoRoom(int p);
 
+// How many persons photo p is stored with: the common ones and its own that are not common.
+// Above kMaxPersons the store would cut the rest, so a save refuses such a photo beforehand.
+int F_PersonTotal(int p);
+// The refusal of a save, naming each photo that would hold more than kMaxPersons persons.
+QString F_TooManyPersonsMessage(const QStringList& files);
+
 // One row of 名前DB as the picker needs it; birth fields as stored texts ("" when empty).
 struct PickerPerson {
     Int16 id = 0;

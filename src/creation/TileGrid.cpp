@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QProgressBar>
@@ -58,6 +59,10 @@ TileGrid::TileGrid(const Style& style, QWidget* parent) : QWidget(parent), m_sty
         t.image->setObjectName(Indexed(u"Image1", k));
         t.image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         t.image->setCursor(Qt::PointingHandCursor);
+        // Reachable by Tab, so that Enter or Space opens the photo as a click does; the frame
+        // shows where the focus is.
+        t.image->setFocusPolicy(Qt::StrongFocus);
+        t.image->setStyleSheet(u"QLabel:focus { border: 3px solid palette(highlight); }"_s);
         t.image->installEventFilter(this);
         t.done = new QLabel(u"複写・移動済み"_s, t.frame);
         t.done->setObjectName(Indexed(u"L_Label", k));
@@ -79,13 +84,26 @@ TileGrid::TileGrid(const Style& style, QWidget* parent) : QWidget(parent), m_sty
         }
         t.fav = new QCheckBox(u"お気に入り"_s, t.frame);
         t.fav->setObjectName(Indexed(u"お気に入り", k));
-        connect(t.fav, &QCheckBox::clicked, this, [this, k](bool checked) {
+        connect(t.fav, &QCheckBox::toggled, this, [this, k](bool checked) {
             if (!m_silent) {
                 Q_EMIT favouriteClicked(k, checked);
             }
         });
         t.frame->hide();
     }
+}
+
+QList<QWidget*> TileGrid::TabOrder() const
+{
+    QList<QWidget*> order;
+    for (const Tile& t : m_tiles) {
+        order << t.image;
+        for (QRadioButton* option : t.options) {
+            order << option;
+        }
+        order << t.fav;
+    }
+    return order;
 }
 
 QRadioButton* TileGrid::Option(int k, int which) const
@@ -282,6 +300,13 @@ bool TileGrid::eventFilter(QObject* watched, QEvent* event)
             static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && !t.image->pixmap().isNull()) {
             Q_EMIT pictureClicked(k);
             return true;
+        }
+        if (watched == t.image && event->type() == QEvent::KeyPress && !t.image->pixmap().isNull()) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+                Q_EMIT pictureClicked(k);
+                return true;
+            }
         }
         if (event->type() == QEvent::FocusOut) {
             for (QRadioButton* option : t.options) {

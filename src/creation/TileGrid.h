@@ -63,6 +63,8 @@ public:
     QFrame* Frame(int k) const { return m_tiles.at(static_cast<std::size_t>(k)).frame; }
     QLabel* Image(int k) const { return m_tiles.at(static_cast<std::size_t>(k)).image; }
     QRadioButton* Option(int k, int which) const;
+    // Tile by tile: the picture, the three options, the check box.
+    QList<QWidget*> TabOrder() const;
     QCheckBox* Favourite(int k) const { return m_tiles.at(static_cast<std::size_t>(k)).fav; }
 
 Q_SIGNALS:

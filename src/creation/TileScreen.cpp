@@ -101,6 +101,16 @@ void TileScreen::BuildButtonRow(const QString& pendingSaid, const QString& first
     m_progress->hide();
 }
 
+void TileScreen::SetReadingOrder(const QList<QWidget*>& panel)
+{
+    const QList<QWidget*> order = panel + m_grid->TabOrder() +
+                                  QList<QWidget*>{m_common, m_whatAdd, m_firstAll, m_secondAll, m_cancelAll,
+                                                  m_prev,   m_next,    m_new,      m_end};
+    for (qsizetype i = 1; i < order.size(); ++i) {
+        setTabOrder(order.at(i - 1), order.at(i));
+    }
+}
+
 void TileScreen::PlaceDateControls(int top)
 {
     Zel_Place(m_dateLabels[0], 60, top + 60, 700, 300);
@@ -131,7 +141,8 @@ bool TileScreen::FillGengou()
     F_EraListRead(m_db, eras);
     const QSignalBlocker quiet(m_gengou);
     m_gengou->addItems(S_GengouList(eras));
-    m_gengou->setCurrentIndex(-1);
+    // The current era year is shown; choosing it still fills the year.
+    m_gengou->setCurrentIndex(m_gengou->count() > 0 ? 0 : -1);
     return !eras.isEmpty();
 }
 

@@ -58,6 +58,9 @@ protected:
     bool FillGengou();
     // Adds each what of rec (ba_name, ba_id) to box, and its id to ids.
     static void AddWhats(Zel_Recordset& rec, QComboBox* box, QVector<int>& ids);
+    // Tab follows the screen as it is read: the left panel top down (panel), the tiles one by one,
+    // then the button row left to right.
+    void SetReadingOrder(const QList<QWidget*>& panel);
     // Resets the common input and the page size, covers the owner's screen and lays out.
     void StartScreen(QWidget* parent);
     // The handlers both screens share; the 日 box moves on to afterDay once full.

@@ -9,6 +9,7 @@
 #include "creation/Form_CommonInput.h"
 #include "creation/Form_CreateInputLogic.h"
 #include "creation/Form_EditInput.h"
+#include "creation/PersonPickerLogic.h"
 #include "master/Form_WhatRegister.h"
 #include "platform/BusyPointer.h"
 #include "platform/Messages.h"
@@ -54,6 +55,7 @@ void OpenEditInput(QWidget* owner)
 Form_AlbumEdit::Form_AlbumEdit(QWidget* parent) : TileScreen(parent, OpenEditInput)
 {
     buildControls();
+    SetReadingOrder({m_ba, m_ymd, m_ba1, m_gengou, m_yy, m_mm, m_dd, m_pending});
     OpenDatabase();
     FillBa();
     FillBa1();
@@ -358,7 +360,6 @@ bool Form_AlbumEdit::CheckBeforeSave()
 {
     QStringList badDates;
     QStringList tooMany;
-    const QVector<Int16> common = G_CommonPersons.mid(0, std::max(0, int(G_CommonPersonCount)));
     for (int p = 0; p < m_marks.size(); ++p) {
         if (m_marks.at(p).Mark != kMarkFirst) {
             continue;
@@ -368,15 +369,7 @@ bool Form_AlbumEdit::CheckBeforeSave()
                  .ok) {
             badDates.append(G_PhotoFile.value(p));
         }
-        QVector<Int16> own;
-        for (int k = 0; k < kMaxPersons && G_PhotoPersons.value(p * (kMaxPersons + 1) + k) != 0; ++k) {
-            own.append(G_PhotoPersons.value(p * (kMaxPersons + 1) + k));
-        }
-        int total = int(common.size());
-        for (Int16 id : own) {
-            total += common.contains(id) ? 0 : 1;
-        }
-        if (total > kMaxPersons) {
+        if (F_PersonTotal(p) > kMaxPersons) {
             tooMany.append(G_PhotoFile.value(p));
         }
     }
@@ -385,8 +378,7 @@ bool Form_AlbumEdit::CheckBeforeSave()
         return false;
     }
     if (!tooMany.isEmpty()) {
-        Zel_MsgError(this, u"だれ？は５０人までです。次の写真は共通のだれ？を加えると５０人を超えます。\n"_s +
-                               tooMany.join(u'\n'));
+        Zel_MsgError(this, F_TooManyPersonsMessage(tooMany));
         return false;
     }
     return true;

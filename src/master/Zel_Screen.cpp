@@ -1,15 +1,19 @@
 #include "Zel_Screen.h"
 
+#include "ChoiceCommit.h"
+
 #include "platform/HelpViewer.h"
 
 #include "platform/Messages.h"
 #include "platform/Pictures.h"
 
+#include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 
 using namespace Qt::StringLiterals;
 
@@ -58,8 +62,10 @@ private:
     }
 };
 
-// A choice box named by what it holds (its label), its current item being its value. Left alone,
-// the toolkit names it by the current item on this platform, so every box would read as its value.
+// A choice box named by what it holds (its label). Left alone, the toolkit names it by the current
+// item on this platform, so every box would read as its value. Everything else is what the
+// toolkit's own gives: the current item as value, the list with its items as the one child, and
+// the action that opens the list.
 class ChoiceAccessible : public QAccessibleWidget {
 public:
     explicit ChoiceAccessible(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
@@ -67,18 +73,38 @@ public:
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Value) {
-            return box()->currentText();
+            return box()->isEditable() && box()->lineEdit() ? box()->lineEdit()->text()
+                                                            : box()->currentText();
         }
         return QAccessibleWidget::text(t);
     }
+    int childCount() const override { return 1; }
+    QAccessibleInterface* child(int index) const override
+    {
+        return index == 0 ? QAccessible::queryAccessibleInterface(box()->view()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return child && child->object() == box()->view() ? 0 : -1;
+    }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QStringList actionNames() const override
     {
-        return QStringList{showMenuAction()} + QAccessibleWidget::actionNames();
+        const QStringList own =
+            box()->isEnabled() ? QStringList{showMenuAction(), pressAction()} : QStringList();
+        return own + QAccessibleWidget::actionNames();
     }
     void doAction(const QString& action) override
     {
         if (action == showMenuAction() || action == pressAction()) {
-            box()->showPopup();
+            if (!box()->isEnabled()) {
+                return;
+            }
+            if (box()->view()->isVisible()) {
+                box()->hidePopup();
+            } else {
+                box()->showPopup();
+            }
             return;
         }
         QAccessibleWidget::doAction(action);
@@ -143,6 +169,12 @@ bool Zel_Screen::OpenDatabase()
 {
     S_DBOpen(m_db);
     return m_db.IsOpen();
+}
+
+void Zel_Screen::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    ChoiceCommit::Watch(this);
 }
 
 void Zel_Screen::keyPressEvent(QKeyEvent* event)

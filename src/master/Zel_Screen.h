@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class QKeyEvent;
+class QShowEvent;
 class QLabel;
 
 // What every screen shares: its own connection to the album, opened when the screen opens and
@@ -37,6 +38,7 @@ protected:
     // What Esc does; a plain dialog just closes.
     virtual void EscapePressed() { reject(); }
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
     Zel_DBAccess m_db;
 };

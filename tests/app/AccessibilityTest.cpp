@@ -24,7 +24,9 @@
 #include "play/Form_Player.h"
 #include "view/Form_SingleView.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -132,6 +134,74 @@ TEST_P(EveryScreen, NamesEveryControlAndHidesItsDecoration)
     const std::unique_ptr<QWidget> screen = GetParam().open();
     ShowActive(screen.get());
     ExpectAccessible(screen.get());
+}
+
+// What a screen shows, control by control: enough to tell two ways of changing it apart.
+QStringList ScreenState(QWidget* screen)
+{
+    QStringList lines;
+    for (QWidget* w : screen->findChildren<QWidget*>()) {
+        if (w->objectName().isEmpty() || w->isWindow()) {
+            continue;
+        }
+        QString line = w->objectName() + (w->isEnabled() ? u" on"_s : u" off"_s) +
+                       (w->isVisibleTo(screen) ? u" shown"_s : u" hidden"_s);
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            line += b->isChecked() ? u" checked"_s : u""_s;
+            line += u' ' + b->text();
+        } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            line += u' ' + e->text();
+        } else if (auto* l = qobject_cast<QLabel*>(w)) {
+            line += u' ' + l->text();
+        } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+            line += u' ' + QString::number(c->currentIndex()) + u'/' + QString::number(c->count());
+        } else if (auto* list = qobject_cast<QListWidget*>(w)) {
+            line += u' ' + ListTexts(list).join(u',');
+        }
+        lines << line;
+    }
+    return lines;
+}
+
+// The toggle action of a screen reader does what a click does, for every check box and option
+// button a screen shows: the same screen afterwards, control by control.
+TEST_P(EveryScreen, ToggleActionActsAsAClick)
+{
+    QStringList toggles;
+    {
+        const std::unique_ptr<QWidget> screen = GetParam().open();
+        ShowActive(screen.get());
+        for (QAbstractButton* b : screen->findChildren<QAbstractButton*>()) {
+            if (b->isCheckable() && b->isVisible() && b->isEnabled() && !b->objectName().isEmpty()) {
+                toggles << b->objectName();
+            }
+        }
+    }
+    for (const QString& name : std::as_const(toggles)) {
+        SCOPED_TRACE(name.toStdString());
+        QStringList clicked;
+        {
+            const std::unique_ptr<QWidget> screen = GetParam().open();
+            ShowActive(screen.get());
+            Find<QAbstractButton>(screen.get(), name)->click();
+            QApplication::processEvents();
+            clicked = ScreenState(screen.get());
+        }
+        const std::unique_ptr<QWidget> screen = GetParam().open();
+        ShowActive(screen.get());
+        auto* button = Find<QAbstractButton>(screen.get(), name);
+        const bool wasChecked = button->isChecked();
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(button);
+        ASSERT_NE(iface->actionInterface(), nullptr);
+        ASSERT_TRUE(
+            iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+        iface->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QApplication::processEvents();
+        if (!wasChecked) {
+            EXPECT_TRUE(button->isChecked());
+        }
+        EXPECT_EQ(ScreenState(screen.get()), clicked);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, EveryScreen, ::testing::ValuesIn(kScreens),

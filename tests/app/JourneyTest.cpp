@@ -68,35 +68,6 @@ const QString kMarchText = u"2010年3月1日撮影 平成22年  16年前 公園 
 
 const QString kDone = u"正常に修正されました。画面を終了します。"_s;
 
-// Keys as a keyboard sends them: each to whatever has the focus when it arrives.
-void Keys(const QString& typed)
-{
-    for (const QChar c : typed) {
-        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
-        QApplication::processEvents();
-    }
-}
-
-void Key(Qt::Key key)
-{
-    QTest::keyClick(QApplication::focusWidget(), key);
-    QApplication::processEvents();
-}
-
-// Waits until window is active and holds the keyboard focus: only then does a box taking the
-// focus see it. A screen that a nested one has just given back is activated as a window manager
-// would; the offscreen platform leaves no window active then.
-void WaitForKeyboard(QWidget* window)
-{
-    if (!window->isActiveWindow() && QApplication::activeModalWidget() == window) {
-        window->activateWindow();
-    }
-    ASSERT_TRUE(QTest::qWaitFor([window] {
-        const QWidget* focus = QApplication::focusWidget();
-        return window->isActiveWindow() && focus && focus->window() == window;
-    })) << window->objectName().toStdString();
-}
-
 void Focus(QWidget* control)
 {
     WaitForKeyboard(control->window());
@@ -124,16 +95,6 @@ void Pick(QComboBox* box, const QString& text)
 template <class T = QPushButton> T* At(const QWidget* screen, const char* name, int k)
 {
     return Find<T>(screen, QString::fromUtf8(name) + u'(' + QString::number(k) + u')');
-}
-
-// Drives the modal screen once it holds the keyboard, so that the keys typed reach it. Call it
-// right before the click that opens the screen: a wait in between would run the driver too early.
-void DriveActive(QWidget* owner, const QString& name, std::function<void(QDialog*)> drive)
-{
-    DriveModal(owner, name, [drive = std::move(drive)](QDialog* screen) {
-        WaitForKeyboard(screen);
-        drive(screen);
-    });
 }
 
 // Runs action and waits until the screen's tiles show the page it asked for.

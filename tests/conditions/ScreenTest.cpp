@@ -9,6 +9,7 @@
 #include "ScreenDriver.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -282,6 +283,26 @@ TEST_F(ConditionScreenTest, ExtractionStaysOpenAfterThePlayAndNeedsANewPickup)
     EXPECT_EQ(count(), u"4"_s);
 }
 
+// お気に入りのみ toggled by a screen reader narrows the pickup exactly as a click does.
+TEST_F(ConditionScreenTest, FavouritesOnlyByTheToggleActionNarrowsThePickup)
+{
+    open<Form_Extract>();
+    click(u"C_Entory"_s);
+    const QString all = count();
+    Click(checkBox(u"T_okiniiri"_s));
+    click(u"C_Entory"_s);
+    const QString byClick = count();
+    ASSERT_NE(byClick, all);
+
+    open<Form_Extract>();
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(checkBox(u"T_okiniiri"_s));
+    iface->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QApplication::processEvents();
+    ASSERT_TRUE(checkBox(u"T_okiniiri"_s)->isChecked());
+    click(u"C_Entory"_s);
+    EXPECT_EQ(count(), byClick);
+}
+
 TEST_F(ConditionScreenTest, AgeOrderGridStandsInForThePlayOnly)
 {
     open<Form_Extract>();
@@ -366,10 +387,37 @@ TEST_F(ConditionScreenTest, LockHidesTheSetButtonsOnExtractionOnly)
         }
         for (const char* name : {"C_New", "C_Def", "C_Del"}) {
             EXPECT_EQ(button(QString::fromUtf8(name))->isHidden(), kind == 0) << name;
+            // Hidden is not enough: a screen reader still finds the button.
+            if (kind == 0) {
+                EXPECT_FALSE(button(QString::fromUtf8(name))->isEnabled()) << name;
+            }
         }
         EXPECT_FALSE(button(u"C_Clear"_s)->isHidden());
     }
     G_Lock = 0;
+}
+
+// Tab reads the screen as a person does: each date mode with its own boxes, each list's buttons
+// before the chosen list beside it, then the saved sets and the buttons.
+TEST_F(ConditionScreenTest, TabReadsTheScreenLineByLine)
+{
+    open<Form_Extract>();
+    EXPECT_EQ(TabOrder(control<QWidget>(u"T_When"_s)),
+              (QStringList{u"T_When"_s,        u"C_Gengou"_s,      u"Option1(0)"_s,    u"T_ym_y_st"_s,
+                           u"T_ym_m_st"_s,     u"T_ym_y_ed"_s,     u"T_ym_m_ed"_s,     u"Option1(1)"_s,
+                           u"T_y_y_st"_s,      u"T_y_y_ed"_s,      u"Option1(2)"_s,    u"T_m_m_st"_s,
+                           u"T_m_m_ed"_s,      u"Option1(3)"_s,    u"T_year_st"_s,     u"T_year_ed"_s,
+                           u"Option1(4)"_s,    u"T_siki_i(0)"_s,   u"T_siki_i(1)"_s,   u"T_siki_i(2)"_s,
+                           u"T_siki_i(3)"_s,   u"T_Where"_s,       u"L_doko_Moto"_s,   u"L_doko_Add"_s,
+                           u"L_doko_Del"_s,    u"L_doko_AddALL"_s, u"L_doko_DelALL"_s, u"L_doko_Saki"_s,
+                           u"T_Who"_s,         u"Option2(0)"_s,    u"Option2(1)"_s,    u"Option2(2)"_s,
+                           u"C_gp"_s,          u"C_Sort"_s,        u"L_name_Moto"_s,   u"L_name_Add"_s,
+                           u"L_name_Del"_s,    u"L_name_AddALL"_s, u"L_name_DelALL"_s, u"L_name_Saki"_s,
+                           u"O_And"_s,         u"O_Or"_s,          u"T_Age"_s,         u"C_name_Age"_s,
+                           u"T_name_Age_st"_s, u"T_name_Age_ed"_s, u"T_Sex_Man"_s,     u"T_Sex_Woman"_s,
+                           u"T_okiniiri"_s,    u"O_Sort_123"_s,    u"O_Sort_321"_s,    u"C_Text"_s,
+                           u"T_Add"_s,         u"C_New"_s,         u"C_Def"_s,         u"C_Del"_s,
+                           u"C_Entory"_s,      u"C_Enter"_s,       u"C_Clear"_s,       u"C_Cancel"_s}));
 }
 
 TEST_F(ConditionScreenTest, GroupsAreEnabledByTheirSwitchesAndModes)

@@ -5,6 +5,8 @@
 #include "creation/SourceFolder.h"
 #include "creation/TileGrid.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -241,6 +243,122 @@ TEST_F(AlbumCreate, RegistersMarkedFilesEndToEnd)
     Press(u"B_Copy"_s);
     EXPECT_EQ(form->FileMarks()[0].Mark, u"2"_s);
     EXPECT_EQ(form->FileMarks()[2].Mark, u"0"_s);
+}
+
+// A screen reader's toggle on a tile's お気に入り or option does what a click does: the photo is
+// marked, listed and registered so.
+TEST_F(AlbumCreate, TileTogglesThroughTheAccessibleActionMarkAsAClick)
+{
+    MakeSource(3);
+    Open();
+    ShowFolder(source.path());
+    auto toggle = [this](const QString& name) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(Find<QWidget>(form.get(), name));
+        ASSERT_NE(iface->actionInterface(), nullptr);
+        iface->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QApplication::processEvents();
+    };
+    toggle(u"お気に入り(0)"_s);
+    toggle(u"Option2(1)"_s);
+    EXPECT_EQ(form->FileMarks()[0].Mark, u"0"_s) << "お気に入り marks the photo 複写";
+    EXPECT_EQ(form->FileMarks()[0].Fav, u"1"_s);
+    EXPECT_EQ(form->FileMarks()[1].Mark, u"1"_s);
+    EXPECT_EQ(ListTexts(Find<QListWidget>(form.get(), u"L_CpMv_List"_s)),
+              (QStringList{u"複写=p00.jpg お気に入り"_s, u"移動=p01.jpg"_s}));
+    ChooseWhatAndDate();
+    messages.answers = {MsgAnswer::Yes};
+    Press(u"S_New"_s);
+    Zel_DBAccess db;
+    S_DBOpen(db);
+    const QStringList records = Records(db);
+    ASSERT_EQ(records.size(), 2);
+    EXPECT_TRUE(records[0].startsWith(u"00003/202005/00001.JPG 03 fav=1"_s)) << records[0].toStdString();
+    EXPECT_TRUE(records[1].startsWith(u"00003/202005/00002.JPG 03 fav=0"_s)) << records[1].toStdString();
+}
+
+// On opening, the tree shows the working folder chosen and in sight, however the folders above it
+// arrive; the era-year list shows the current year.
+TEST_F(AlbumCreate, OpensWithTheChosenFolderInSightAndTheCurrentEraYear)
+{
+    Open();
+    auto* tree = Find<QTreeView>(form.get(), u"Dir1"_s);
+    auto inSight = [tree] {
+        const QModelIndex chosen = tree->currentIndex();
+        const QRect r = tree->visualRect(chosen);
+        return chosen.isValid() && r.isValid() && tree->viewport()->rect().contains(r.center());
+    };
+    EXPECT_TRUE(QTest::qWaitFor(inSight, 10000));
+    QTest::qWait(300);
+    EXPECT_TRUE(inSight()) << "still in sight once the tree has filled";
+    EXPECT_EQ(form->Folder(), QDir::currentPath());
+    auto* era = Find<QComboBox>(form.get(), u"C_Gengou"_s);
+    ASSERT_GT(era->count(), 0);
+    EXPECT_EQ(era->currentIndex(), 0);
+    EXPECT_TRUE(Find<QLineEdit>(form.get(), u"T_YY"_s)->text().isEmpty()) << "shown, not chosen";
+}
+
+// Tab runs as the screen reads: the date, なに, drive and folders, the pending list, tile by tile,
+// then the button row; Enter on a tile's picture opens its individual input.
+TEST_F(AlbumCreate, TabReadsTheScreenAndEnterOpensATile)
+{
+    MakeSource(2);
+    Open();
+    ShowActive(form.get());
+    ShowFolder(source.path());
+    ChooseWhatAndDate();
+    Find<QWidget>(form.get(), u"C_Gengou"_s)->setFocus(Qt::TabFocusReason);
+    QStringList order{QApplication::focusWidget()->objectName()};
+    while (order.size() < 60 && order.last() != u"S_End"_s) {
+        Key(Qt::Key_Tab);
+        order << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_EQ(order, (QStringList{u"C_Gengou"_s,   u"T_YY"_s,          u"T_MM"_s,          u"T_DD"_s,
+                                  u"C_Ba"_s,       u"Drive1"_s,        u"Dir1"_s,          u"L_CpMv_List"_s,
+                                  u"Image1(0)"_s,  u"Option1(0)"_s,    u"お気に入り(0)"_s, u"Image1(1)"_s,
+                                  u"Option1(1)"_s, u"お気に入り(1)"_s, u"S_Kyotuu_Add"_s,  u"S_Ba_Add"_s,
+                                  u"B_Copy"_s,     u"B_Move"_s,        u"B_Cancel"_s,      u"S_End"_s}));
+    int opened = -1;
+    form->openIndividualInput = [&opened](QWidget*) { opened = G_PhotoIndex; };
+    ASSERT_TRUE(TabTo(u"Image1(1)"_s));
+    Key(Qt::Key_Return);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(G_PhotoName, u"p01.jpg"_s);
+    opened = -1;
+    Key(Qt::Key_Space);
+    EXPECT_EQ(opened, 1);
+}
+
+TEST_F(AlbumCreate, MoreThanFiftyPersonsWithTheCommonOnesIsRefusedBeforeAnythingIsPlaced)
+{
+    MakeSource(3);
+    Open();
+    ShowFolder(source.path());
+    ChooseWhatAndDate();
+    // Photo 1 has thirty persons of its own and thirty common ones; photo 0 fits.
+    for (int k = 0; k < 30; ++k) {
+        G_PhotoPersons[1 * (kMaxPersons + 1) + k] = Int16(1 + k);
+        G_CommonPersons[k] = Int16(100 + k);
+    }
+    G_PhotoPersonCount[1] = 30;
+    G_CommonPersonCount = 30;
+    Find<QRadioButton>(form.get(), u"Option1(0)"_s)->click();
+    Find<QRadioButton>(form.get(), u"Option2(1)"_s)->click();
+    Find<QPushButton>(form.get(), u"S_New"_s)->click();
+    ASSERT_EQ(messages.texts(),
+              QStringList{
+                  u"だれ？は５０人までです。次の写真は共通のだれ？を加えると５０人を超えます。\np01.jpg"_s});
+    Zel_DBAccess db;
+    S_DBOpen(db);
+    EXPECT_TRUE(Records(db).isEmpty());
+    EXPECT_EQ(FolderFiles(source.path()), (QStringList{u"p00.jpg"_s, u"p01.jpg"_s, u"p02.jpg"_s}));
+    EXPECT_FALSE(QDir(u"00003"_s).exists()) << "no folder made either";
+    EXPECT_TRUE(Enabled(u"S_New"_s));
+    // Without the common persons the same photo is registered with its thirty.
+    G_CommonPersonCount = 0;
+    G_CommonPersons.fill(0);
+    messages.answers = {MsgAnswer::Yes};
+    Press(u"S_New"_s);
+    EXPECT_EQ(Records(db).size(), 2);
 }
 
 TEST_F(AlbumCreate, FileGoneBeforeRegisteringIsReportedAndKeepsItsMark)

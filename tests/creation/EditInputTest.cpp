@@ -49,10 +49,11 @@ TEST_F(EditInput, CarriesTheEditingTextsAndRefusesTheScreensCurrentWhat)
     expectAllNamed();
 }
 
-TEST_F(EditInput, EscapeOrTheCloseBoxLeavesThePhotoAsItWas)
+TEST_F(EditInput, EscapeOrTheCloseBoxRestoresDateTitleAndWhatButKeepsThePersons)
 {
-    const QVector<Int16> before = own();
     for (const bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "Esc" : "close box");
+        F_PhotoSlots(0).Assign({1, 2});
         open<Form_アルバム修正個別入力>();
         box(u"T_YY"_s)->setText(u"2099"_s);
         box(u"T_Coment"_s)->setText(u"別"_s);
@@ -69,7 +70,8 @@ TEST_F(EditInput, EscapeOrTheCloseBoxLeavesThePhotoAsItWas)
         EXPECT_EQ(storedDate(), QStringList({u"2020"_s, u"5"_s, u"3"_s}));
         EXPECT_EQ(G_PhotoTitle[0], u"花見"_s);
         EXPECT_EQ(G_PhotoWhat[0], 0);
-        EXPECT_EQ(own(), before);
+        // 孫 added stays; 母, a common person now, left the own list on opening.
+        EXPECT_EQ(own(), (QVector<Int16>{1, 3}));
         EXPECT_EQ(G_PhotoPersonCount[0], 2);
     }
     EXPECT_TRUE(m_messages.texts().isEmpty());

@@ -10,6 +10,7 @@
 #include "db/Zel_DBAccess.h"
 #include "master/Calendar.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -129,6 +130,43 @@ protected:
     MessageRecorder messages;
     std::unique_ptr<Form_AlbumEdit> form;
 };
+
+// The arrow keys on a closed choice box only move through its items: the day loads, and the new
+// what is judged, when the user settles on one (Enter, or Tab out of the box).
+TEST_F(AlbumEdit, ArrowKeysActOnlyOnASettledChoice)
+{
+    Store({3, 2000, 5, 12, 1});
+    Store({3, 2000, 5, 13, 2});
+    Open();
+    ShowActive(form.get());
+    Pick(u"C_Ba"_s, u"花火"_s);
+    auto* days = Find<QComboBox>(form.get(), u"C_YMD_List"_s);
+    days->setFocus(Qt::TabFocusReason);
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Down);
+    EXPECT_EQ(days->currentIndex(), 2);
+    EXPECT_EQ(QApplication::focusWidget(), days) << "nothing loaded on the way";
+    EXPECT_FALSE(Find<QWidget>(form.get(), u"Frame2(0)"_s)->isVisible());
+    {
+        QSignalSpy drawn(form->findChild<TileGrid*>(u"TileGrid"_s), &TileGrid::pageDrawn);
+        Key(Qt::Key_Return);
+        ASSERT_TRUE(drawn.wait(10000));
+    }
+    EXPECT_EQ(Find<QLabel>(form.get(), u"Image1(0)"_s)->accessibleName(), u"00002.JPG"_s) << "the 13th";
+
+    auto* newWhat = Find<QComboBox>(form.get(), u"C_Ba1"_s);
+    newWhat->setFocus(Qt::TabFocusReason);
+    Key(Qt::Key_Down);
+    EXPECT_EQ(newWhat->currentText(), u"花火"_s);
+    EXPECT_TRUE(messages.texts().isEmpty()) << "passing the current what says nothing";
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Up);
+    EXPECT_TRUE(messages.texts().isEmpty());
+    // Settled on it by leaving the box: now it is a choice, and refused as one.
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(messages.texts(), QStringList{u"現在なに？と同一の場合は選択する必要はありません。"_s});
+    EXPECT_EQ(newWhat->currentIndex(), 0);
+}
 
 TEST_F(AlbumEdit, DayLoadsItsPhotosInSerialOrder)
 {

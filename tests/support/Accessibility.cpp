@@ -6,7 +6,10 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QHash>
+#include <QLabel>
+#include <QTextDocument>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -60,6 +63,62 @@ bool keepsItsParts(QAccessible::Role role)
            role == QAccessible::SpinBox;
 }
 
+QString spoken(const QString& text)
+{
+    QString s = text.normalized(QString::NormalizationForm_KC);
+    s.remove(u' ');
+    s.remove(QChar(0x3000));
+    s.remove(u'\n');
+    return s;
+}
+
+// A choice box gives its current item as its value and its items as the children of its list.
+void checkChoice(QAccessibleInterface* iface, const QComboBox* box, const QString& who, QStringList& faults)
+{
+    if (iface->text(QAccessible::Value) != box->currentText()) {
+        faults << who + u": current item \""_s + box->currentText() + u"\" not its value"_s;
+    }
+    QAccessibleInterface* list = iface->childCount() > 0 ? iface->child(0) : nullptr;
+    if (!list || list->role() != QAccessible::List) {
+        faults << who + u": items not exposed"_s;
+        return;
+    }
+    QStringList exposed;
+    for (int i = 0; i < list->childCount(); ++i) {
+        if (QAccessibleInterface* item = list->child(i)) {
+            exposed << item->text(QAccessible::Name);
+        }
+    }
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i) {
+        items << box->itemText(i);
+    }
+    if (exposed != items) {
+        faults << who + u": items exposed as ["_s + exposed.join(u", "_s) + u"], not ["_s +
+                      items.join(u", "_s) + u"]"_s;
+    }
+    if (box->isEnabled() &&
+        (!iface->actionInterface() ||
+         !iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::showMenuAction()))) {
+        faults << who + u": no action opens the list"_s;
+    }
+}
+
+// A label's text reaches a screen reader, in its name or its value.
+void checkLabel(QAccessibleInterface* iface, const QLabel* label, const QString& who, QStringList& faults)
+{
+    const QString text = label->text();
+    if (text.trimmed().isEmpty() || Qt::mightBeRichText(text)) {
+        return;
+    }
+    const QString heard = spoken(iface->text(QAccessible::Name) + iface->text(QAccessible::Value) +
+                                 iface->text(QAccessible::Description));
+    if (!heard.contains(spoken(text))) {
+        faults << who + u": shows \""_s + text + u"\" but says \""_s + iface->text(QAccessible::Name) +
+                      u"\""_s;
+    }
+}
+
 void walk(QAccessibleInterface* parent, QHash<QString, QString>& names, QStringList& faults)
 {
     for (int i = 0; i < parent->childCount(); ++i) {
@@ -89,6 +148,13 @@ void walk(QAccessibleInterface* parent, QHash<QString, QString>& names, QStringL
             if (iface->role() == QAccessible::ComboBox && !name.isEmpty() &&
                 name == iface->text(QAccessible::Value)) {
                 faults << who + u": named by its current item \""_s + name + u"\""_s;
+            }
+        }
+        if (!state.invisible) {
+            if (const auto* box = qobject_cast<const QComboBox*>(o)) {
+                checkChoice(iface, box, who, faults);
+            } else if (const auto* label = qobject_cast<const QLabel*>(o)) {
+                checkLabel(iface, label, who, faults);
             }
         }
         if (!keepsItsParts(iface->role())) {

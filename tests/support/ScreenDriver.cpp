@@ -50,6 +50,64 @@ void ChooseItem(QListWidget* list, const QString& text)
     QApplication::processEvents();
 }
 
+void Keys(const QString& typed)
+{
+    // A person's pause before typing: what a box does on taking the focus (selecting its text)
+    // is done by then.
+    QTest::qWait(1);
+    for (const QChar c : typed) {
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        QApplication::processEvents();
+    }
+}
+
+void Key(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    QApplication::processEvents();
+}
+
+bool TabTo(const QString& name)
+{
+    QStringList passed;
+    for (int i = 0; i < 200; ++i) {
+        const QWidget* focus = QApplication::focusWidget();
+        if (focus && focus->objectName() == name) {
+            return true;
+        }
+        if (!focus) {
+            break;
+        }
+        if (!passed.contains(focus->objectName())) {
+            passed << focus->objectName();
+        }
+        Key(Qt::Key_Tab);
+    }
+    ADD_FAILURE() << "Tab never reaches " << name.toStdString() << "; it passes "
+                  << passed.join(u", "_s).toStdString();
+    return false;
+}
+
+void WaitForKeyboard(QWidget* window)
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!window->isActiveWindow() && (modal == window || (!modal && window->isWindow()))) {
+        window->activateWindow();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([window] {
+        const QWidget* focus = QApplication::focusWidget();
+        return window->isActiveWindow() && focus && focus->window() == window;
+    })) << window->objectName().toStdString();
+}
+
+void DriveActive(QWidget* owner, const QString& name, std::function<void(QDialog*)> drive)
+{
+    DriveModal(owner, name, [drive = std::move(drive)](QDialog* screen) {
+        WaitForKeyboard(screen);
+        drive(screen);
+    });
+}
+
 QStringList TabOrder(QWidget* first)
 {
     QStringList names;

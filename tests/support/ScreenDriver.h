@@ -51,6 +51,21 @@ void RunModal(QDialog& dialog, const std::function<void(QDialog&)>& drive);
 // the driver left it open, so a failing check never leaves the test waiting.
 void DriveModal(QWidget* owner, const QString& name, std::function<void(QDialog*)> fn);
 
+// The keyboard alone. Keys go to whatever has the focus when they arrive, as a keyboard sends them.
+void Keys(const QString& typed); // ASCII only
+void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// Presses Tab until the control named name has the focus (at most 200 times); false when it never
+// comes.
+bool TabTo(const QString& name);
+// Waits until window is active and holds the keyboard focus: only then does a box taking the
+// focus see it. A screen that a nested one has just given back is activated as a window manager
+// would; the offscreen platform leaves no window active then.
+void WaitForKeyboard(QWidget* window);
+// Drives the modal screen once it holds the keyboard, so that the keys typed reach it. Call it
+// right before the key or click that opens the screen: a wait in between would run the driver too
+// early.
+void DriveActive(QWidget* owner, const QString& name, std::function<void(QDialog*)> drive);
+
 // The same helpers bound to one screen, for fixtures that keep their screen in a member:
 // a fixture derives from this as well and says which widget is its screen.
 class ScreenDriver {

@@ -1,0 +1,182 @@
+// The program with the keyboard alone: a registration with one photo's own date and title, an
+// extraction by a saved set, and its play, each screen reached from the menu by Tab and Space.
+// Not one mouse event is sent.
+
+#include "AppFixture.h"
+
+#include "PhotoRecords.h"
+#include "app/Form_Menu.h"
+#include "conditions/ConditionSet.h"
+#include "conditions/SavedSets.h"
+#include "play/Form_Player.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Counts every mouse press, release and double click anywhere in the program.
+class MouseCounter : public QObject {
+public:
+    MouseCounter() { QApplication::instance()->installEventFilter(this); }
+    ~MouseCounter() override { QApplication::instance()->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            ++count;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
+// Tab to a control and press it with Space (not for one that opens a screen: its driver must be
+// set up between the two).
+void Press(const QString& name)
+{
+    ASSERT_TRUE(TabTo(name)) << name.toStdString();
+    Key(Qt::Key_Space);
+}
+
+class KeyboardWalk : public AppTest {
+protected:
+    void SetUp() override
+    {
+        G_EditX = 3;
+        G_EditY = 2;
+        Zel_DBAccess db;
+        S_DBOpen(db);
+        ASSERT_TRUE(db.F_MDBInsert(u"場所DB"_s, u"ba_id,ba_name"_s, u"?,?"_s, {1, u"公園"_s}));
+        // A saved set of the favourites only.
+        ConditionSet favourites;
+        favourites.T_okiniiri = true;
+        ASSERT_TRUE(F_InsertSet(db, 1, u"お気に入り"_s, favourites));
+        // Two photos in the working folder, which can be copied into the album.
+        for (const char* name : {"a.jpg", "b.jpg"}) {
+            QImage image(160, 120, QImage::Format_RGB32);
+            image.fill(Qt::darkGreen);
+            ASSERT_TRUE(image.save(QString::fromLatin1(name), "JPG"));
+        }
+    }
+};
+
+TEST_F(KeyboardWalk, RegisterExtractAndPlayWithoutTheMouse)
+{
+    MouseCounter mouse;
+    Form_Menu menu;
+    menu.SetInstanceLockPath(album.file(u"tomorie.lock"_s));
+    ASSERT_TRUE(menu.S_Load());
+    ShowActive(&menu);
+
+    ASSERT_TRUE(TabTo(u"Command1(5)"_s));
+    DriveActive(&menu, u"Form_アルバム作成"_s, [](QDialog* screen) {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [screen] { return !Find<QLabel>(screen, u"Image1(1)"_s)->pixmap().isNull(); }, 10000));
+        // なに by the arrow key, settled with Enter.
+        ASSERT_TRUE(TabTo(u"C_Ba"_s));
+        Key(Qt::Key_Down);
+        Key(Qt::Key_Return);
+        ASSERT_TRUE(TabTo(u"T_YY"_s));
+        Keys(u"2020"_s);
+        ASSERT_TRUE(TabTo(u"T_MM"_s));
+        Keys(u"5"_s);
+        ASSERT_TRUE(TabTo(u"T_DD"_s));
+        Keys(u"3"_s);
+        // Photo 0: 複写, then お気に入り.
+        Press(u"Option1(0)"_s);
+        EXPECT_TRUE(Find<QAbstractButton>(screen, u"Option1(0)"_s)->isChecked());
+        Press(u"お気に入り(0)"_s);
+        // Photo 1: 移動 is not offered for the working folder; 複写 by the arrow key from 解除 back
+        // to it, then its own date and title through the individual input, opened with Enter.
+        Press(u"Option1(1)"_s);
+        Key(Qt::Key_Right);
+        Key(Qt::Key_Right);
+        EXPECT_TRUE(Find<QAbstractButton>(screen, u"Option3(1)"_s)->isChecked());
+        Key(Qt::Key_Left);
+        Key(Qt::Key_Left);
+        EXPECT_TRUE(Find<QAbstractButton>(screen, u"Option1(1)"_s)->isChecked());
+        ASSERT_TRUE(TabTo(u"Image1(1)"_s));
+        bool opened = false;
+        DriveActive(screen, u"Form_アルバム作成個別入力"_s, [&opened](QDialog*) {
+            opened = true;
+            ASSERT_TRUE(TabTo(u"T_YY"_s));
+            Keys(u"2019"_s);
+            ASSERT_TRUE(TabTo(u"T_MM"_s));
+            Keys(u"12"_s);
+            ASSERT_TRUE(TabTo(u"T_DD"_s));
+            Keys(u"24"_s);
+            ASSERT_TRUE(TabTo(u"T_Coment"_s));
+            Keys(u"Xmas"_s);
+            Press(u"S_End"_s);
+            EXPECT_EQ(G_PhotoTitle.value(1), u"Xmas"_s);
+            EXPECT_EQ(G_PhotoYY.value(1), u"2019"_s);
+        });
+        Key(Qt::Key_Return);
+        ASSERT_TRUE(opened);
+        WaitForKeyboard(screen);
+        Press(u"S_New"_s);
+        EXPECT_FALSE(Find<QWidget>(screen, u"S_New"_s)->isEnabled()) << "registered";
+        Key(Qt::Key_Escape);
+    });
+    Key(Qt::Key_Space);
+    WaitForKeyboard(&menu);
+    {
+        Zel_DBAccess db;
+        S_DBOpen(db);
+        const QList<PhotoRecord> records = ReadPhotoRecords(db);
+        ASSERT_EQ(records.size(), 2);
+        EXPECT_EQ(records[0].date, QDate(2020, 5, 3));
+        EXPECT_EQ(records[0].fav, u"1"_s);
+        EXPECT_EQ(records[1].date, QDate(2019, 12, 24));
+        EXPECT_EQ(records[1].title, u"Xmas"_s);
+        EXPECT_EQ(records[1].fav, u"0"_s);
+    }
+
+    int played = -1;
+    bool shown = false;
+    ASSERT_TRUE(TabTo(u"Command1(6)"_s));
+    DriveActive(&menu, u"Form_アルバム抽出"_s, [&](QDialog* screen) {
+        // The saved set chosen in its opened list: it loads and picks up.
+        ASSERT_TRUE(TabTo(u"C_Text"_s));
+        auto* sets = Find<QComboBox>(screen, u"C_Text"_s);
+        Key(Qt::Key_F4);
+        ASSERT_TRUE(sets->view()->isVisible());
+        QTest::keyClick(sets->view(), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(Find<QLabel>(screen, u"L_Cnt"_s)->text(), u"1"_s);
+        ASSERT_TRUE(TabTo(u"C_Enter"_s));
+        DriveActive(screen, u"Form_アルバムプレイ"_s, [&](QDialog* dialog) {
+            auto* player = static_cast<Form_Player*>(dialog);
+            played = player->Logic().count();
+            Press(u"C_Disp_Start_End"_s);
+            shown = QTest::qWaitFor(
+                [player] { return !Find<TilePicture>(player, u"Image1(0)"_s)->image().isNull(); }, 10000);
+            Press(u"C_End"_s);
+        });
+        Key(Qt::Key_Space);
+        WaitForKeyboard(screen);
+        Key(Qt::Key_Escape);
+    });
+    Key(Qt::Key_Space);
+    EXPECT_EQ(played, 1) << "the favourite alone";
+    EXPECT_TRUE(shown) << "the show ran";
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'\n').toStdString();
+    EXPECT_EQ(mouse.count, 0);
+    menu.close();
+}
+
+} // namespace
