@@ -25,3 +25,11 @@ int RunChildUntil(QProcess& child, const QProcessEnvironment& env, const QString
 // After a kill: every record has its file, and at most one stored file has no record. Returns the
 // photos the store holds.
 QSet<QByteArray> ExpectStoreAfterKill(Zel_DBAccess& db, const std::string& label);
+
+// After the album check: every record has its file and every stored file its record. Returns the
+// photos the store holds.
+QSet<QByteArray> ExpectStoreChecked(Zel_DBAccess& db, const std::string& label);
+
+// Photos 0 to count-1 are each in stored or in the source folder (when one is given).
+void ExpectAllPhotos(const QSet<QByteArray>& stored, const QString& sourceFolder, int count,
+                     const std::string& label);
