@@ -64,8 +64,12 @@ QSet<QByteArray> expectStore(Zel_DBAccess& db, int mostUnrecorded, const std::st
     QSet<QByteArray> stored;
     int unrecorded = 0;
     for (const QString& file : StoreFiles()) {
-        stored.insert(PhotoHead(file));
-        unrecorded += recorded.contains(file) ? 0 : 1;
+        // A photo counts as stored only with its record: a file without one is not in the album.
+        if (recorded.contains(file)) {
+            stored.insert(PhotoHead(file));
+        } else {
+            ++unrecorded;
+        }
     }
     EXPECT_LE(unrecorded, mostUnrecorded) << label;
     return stored;
