@@ -17,7 +17,10 @@ void S_AlbumCheckRun(QWidget* parent, Zel_DBAccess& db, bool askedFor)
     }
     const QString message = F_AlbumCheckMessage(report);
     if (!message.isEmpty()) {
-        Zel_MsgInfo(parent, message);
+        // Unasked, the user needs to know why the album was looked at.
+        const QString why =
+            askedFor ? QString() : u"前回トモリエが正しく終了しなかったため、アルバムを点検しました。\n\n"_s;
+        Zel_MsgInfo(parent, why + message);
     } else if (askedFor) {
         Zel_MsgInfo(parent, u"アルバムを点検しました。写真とその記録はそろっています。"_s);
     }

@@ -87,6 +87,9 @@ void S_FolderMake(const QVector<PhotoMark>& marks, const BatchValues& batch)
 
 namespace {
 
+// Copies prepared ahead of the photo being registered.
+constexpr std::size_t kCopiesAhead = 8;
+
 std::function<void(int, QStringView)>& stepHook()
 {
     static std::function<void(int, QStringView)> hook;
@@ -249,10 +252,11 @@ QVector<PhotoOutcome> S_AlbumEntry(Zel_DBAccess& db, const QString& sourceFolder
     const QString folder = sourceFolder.endsWith(u'/') ? sourceFolder : sourceFolder + u'/';
     const int n = std::min<int>(files.size(), marks.size());
     auto isCopy = [&](int p) { return marks[p].Mark == u"0"_s; };
-    // The next copies' data is written and flushed on other threads while this photo takes its
-    // name and its record: the disk works while the database commits. Prepared copies have no name
-    // yet, so a crash leaves nothing of them; a file system without nameless files gets one at a time.
-    const std::size_t depth = run.Deferred() ? 3 : 1;
+    // The next copies' data is written on other threads while this photo takes its name and its
+    // record: the disk works while the database commits, and a copy's wait for its data to reach
+    // the disk is mostly over by its turn. Prepared copies have no name yet, so a crash leaves
+    // nothing of them. A file system without nameless files gets one at a time.
+    const std::size_t depth = run.Deferred() ? kCopiesAhead : 1;
     auto prepare = [&](int p) {
         const PhotoValues v = F_PhotoValues(p, batch);
         return std::async(std::launch::async, &PreparedCopy::Prepare, folder + files[p],

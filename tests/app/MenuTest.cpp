@@ -274,6 +274,7 @@ TEST_F(MenuTest, StartAfterAnUncleanEndRecoversUnrecordedPhotos)
         EXPECT_EQ(rec.RecordCount(), c.records);
         if (c.leftOpen) {
             ASSERT_EQ(messages.texts().size(), 1);
+            EXPECT_TRUE(messages.texts()[0].startsWith(u"前回トモリエが正しく終了しなかったため"_s));
             EXPECT_TRUE(messages.texts()[0].contains(u"写真 1 枚をアルバムに登録し直しました"_s));
             EXPECT_TRUE(messages.texts()[0].contains(u"2000年5月"_s));
         } else {
