@@ -1,5 +1,6 @@
 #include "Form_Menu.h"
 
+#include "AlbumCheckRun.h"
 #include "AppIcon.h"
 #include "Form_Lock.h"
 
@@ -17,6 +18,7 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -90,6 +92,8 @@ bool Form_Menu::S_Load()
         }
     }
     button(F_FirstFocusButton(locked))->setFocus();
+    // Once the menu is up: the album check after an unclean end, told over the menu.
+    QTimer::singleShot(0, this, [this] { S_AlbumOpened(this, m_db); });
     return true;
 }
 
@@ -160,5 +164,6 @@ void Form_Menu::S_MenuLock()
 void Form_Menu::closeEvent(QCloseEvent* event)
 {
     S_DBClose(m_db);
+    S_AlbumClosed();
     event->accept();
 }

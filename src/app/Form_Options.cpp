@@ -1,5 +1,6 @@
 #include "Form_Options.h"
 
+#include "AlbumCheckRun.h"
 #include "OptionsLogic.h"
 
 #include "db/Settings.h"
@@ -71,7 +72,7 @@ Form_Options::Form_Options(QWidget* parent)
 {
     setObjectName(u"Form_アルバムオプション"_s);
     setWindowTitle(u"アルバムオプション"_s);
-    setFixedSize(Zel_Twips(5115), Zel_Twips(5955));
+    setFixedSize(Zel_Twips(5115), Zel_Twips(6555));
     Zel_SetBackground(this, QString::fromUtf16(kFormBackground));
     buildControls();
 
@@ -79,6 +80,7 @@ Form_Options::Form_Options(QWidget* parent)
     OpenDatabase();
     S_IniRead(m_db);
     S_ShowSettings();
+    S_ShowCheck();
 }
 
 Form_Options::~Form_Options() = default;
@@ -164,14 +166,21 @@ void Form_Options::buildControls()
     Option2[1] = addChoice<PictureRadio>(Frame1, u"Option2(1)"_s, u"段"_s, 1560, 0, 1380);
     Option2[2] = addChoice<PictureRadio>(Frame1, u"Option2(2)"_s, u"一括"_s, 3120, 0, 1380);
 
+    // The album check changes records: out of reach while the access lock is on.
+    cmdCheck = new PictureButton(u"アルバムの点検"_s, this);
+    cmdCheck->setObjectName(u"cmdCheck"_s);
+    cmdCheck->setFace(QString::fromUtf16(kButtonFace));
+    Zel_Place(cmdCheck, 840, 5220, 3195, 420);
+    connect(cmdCheck, &QPushButton::clicked, this, &Form_Options::cmdCheck_Click);
+
     cmdOK = new PictureButton(u"OK"_s, this);
     cmdOK->setObjectName(u"cmdOK"_s);
     cmdOK->setFace(QString::fromUtf16(kButtonFace));
-    Zel_Place(cmdOK, 840, 5340, 1215, 420);
+    Zel_Place(cmdOK, 840, 5940, 1215, 420);
     cmdCancel = new PictureButton(u"ｷｬﾝｾﾙ"_s, this);
     cmdCancel->setObjectName(u"cmdCancel"_s);
     cmdCancel->setFace(QString::fromUtf16(kButtonFace));
-    Zel_Place(cmdCancel, 2820, 5340, 1215, 420);
+    Zel_Place(cmdCancel, 2820, 5940, 1215, 420);
     connect(cmdOK, &QPushButton::clicked, this, &Form_Options::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &Form_Options::cmdCancel_Click);
 }
@@ -245,6 +254,23 @@ void Form_Options::cmdOK_Click()
         return;
     }
     accept();
+}
+
+void Form_Options::S_ShowCheck()
+{
+    const bool locked = G_Lock == 1;
+    cmdCheck->setEnabled(!locked);
+    cmdCheck->setVisible(!locked);
+}
+
+void Form_Options::cmdCheck_Click()
+{
+    // The lock is asked when the check runs, however it was started.
+    S_ShowCheck();
+    if (G_Lock == 1 || !m_db.IsOpen()) {
+        return;
+    }
+    S_AlbumCheckRun(this, m_db, true);
 }
 
 void Form_Options::cmdCancel_Click()

@@ -25,10 +25,14 @@ public Q_SLOTS:
     void S_Speed_Action(int action);
     void cmdOK_Click();
     void cmdCancel_Click();
+    // The album check, on the user's request.
+    void cmdCheck_Click();
 
 private:
     void buildControls();
     void S_ShowSettings();
+    // The check's button is hidden and disabled while the access lock is on.
+    void S_ShowCheck();
 
     std::array<QScrollBar*, 4> H_Gamen{};
     std::array<QLabel*, 4> L_Gamen{};
@@ -39,6 +43,7 @@ private:
     QLabel* L_Speed = nullptr;
     std::array<PictureRadio*, 2> Option1{};
     std::array<PictureRadio*, 3> Option2{};
+    PictureButton* cmdCheck = nullptr;
     PictureButton* cmdOK = nullptr;
     PictureButton* cmdCancel = nullptr;
 };

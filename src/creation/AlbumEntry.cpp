@@ -70,10 +70,11 @@ bool F_InsertPhoto(Zel_DBAccess& db, const PhotoValues& values, int serial, cons
 
 void S_FolderMake(const QVector<PhotoMark>& marks, const BatchValues& batch)
 {
-    // Most photos of a run share a folder or a few: each is made once.
-    QSet<QString> folders{F_MonthFolder(batch.what, batch.yy.trimmed().toInt(), batch.mm.trimmed().toInt())};
+    // Most photos of a run share a folder or a few: each is made once, and only for a photo that
+    // goes into it.
+    QSet<QString> folders;
     for (int p = 0; p < marks.size(); ++p) {
-        if (marks[p].Mark == u"2"_s) {
+        if (marks[p].Mark != u"0"_s && marks[p].Mark != u"1"_s) {
             continue;
         }
         const PhotoValues v = F_PhotoValues(p, batch);
@@ -85,6 +86,9 @@ void S_FolderMake(const QVector<PhotoMark>& marks, const BatchValues& batch)
 }
 
 namespace {
+
+// Copies prepared ahead of the photo being registered.
+constexpr std::size_t kCopiesAhead = 8;
 
 std::function<void(int, QStringView)>& stepHook()
 {
@@ -100,8 +104,10 @@ void step(int p, QStringView what)
 }
 
 // A run commits its records without waiting for the disk each time: every second, and at the end,
-// the folders that gained or lost names are flushed, and then the records naming them.
-// A killed program loses nothing this way; a power cut may lose the last records, never a file.
+// the folders that gained names are flushed, then the records naming them, and only then are the
+// sources of the moves that were linked into the store removed. A killed program loses nothing
+// this way; a power cut may lose the last records, never a file: their photos are in the store
+// without a record (the album check registers them again) or still at their source.
 class RunDurability {
 public:
     explicit RunDurability(Zel_DBAccess& db) : m_db(db), m_deferred(db.DeferCommits()) { m_since.start(); }
@@ -114,33 +120,52 @@ public:
     RunDurability& operator=(const RunDurability&) = delete;
 
     bool Deferred() const { return m_deferred; }
+    // A new name in path's folder; the folders above it may be new too.
     void Touched(const QString& path)
     {
-        if (m_deferred) {
-            m_folders.insert(path.section(u'/', 0, -2));
+        for (QString folder = path.section(u'/', 0, -2); !m_folders.contains(folder);
+             folder = folder.section(u'/', 0, -2)) {
+            m_folders.insert(folder);
+            if (folder.isEmpty()) {
+                break;
+            }
         }
     }
+    // A moved photo's source, to be removed once its new name is on the disk.
+    void SourceDone(int photo, const QString& source) { m_sources.push_back({photo, source}); }
     void Recorded()
     {
-        if (m_deferred && m_since.hasExpired(kFlushEvery)) {
+        if (m_since.hasExpired(kFlushEvery)) {
             Flush();
         }
     }
     void Flush()
     {
+        bool synced = true;
         for (const QString& folder : std::as_const(m_folders)) {
-            Zel_SyncFolder(folder.isEmpty() ? u"."_s : folder);
+            synced = Zel_SyncFolder(folder.isEmpty() ? u"."_s : folder).ok() && synced;
         }
         m_folders.clear();
         m_db.FlushCommits();
         m_since.start();
+        for (const auto& [photo, source] : m_sources) {
+            // A store name that may not have reached the disk keeps its source.
+            const FileResult removed = synced ? Zel_RemoveFile(source) : FileResult::fail(EIO, source);
+            if (!removed.ok() && m_unremoved) {
+                m_unremoved(photo, removed.reason);
+            }
+        }
+        m_sources.clear();
     }
+    // Told of each source that could not be removed.
+    std::function<void(int photo, const QString& reason)> m_unremoved;
 
 private:
     static constexpr qint64 kFlushEvery = 1000; // ms
     Zel_DBAccess& m_db;
     bool m_deferred;
     QSet<QString> m_folders;
+    std::vector<std::pair<int, QString>> m_sources;
     QElapsedTimer m_since;
 };
 
@@ -166,9 +191,11 @@ PhotoOutcome registerOne(Zel_DBAccess& db, RunDurability& run, SerialSearch& sea
             return out;
         }
         const QString target = F_PhotoPath(v.what, v.yy, v.mm, serial, type);
+        // A move gives the photo its store name first (a link, or a copy where links cannot be
+        // made) and removes the source only after the record: a kill in between leaves both names.
         MoveKind kind = MoveKind::Copied;
         const FileResult placed =
-            move ? Zel_MoveNew(source, target, &kind) : copy->Place(target, !run.Deferred());
+            move ? Zel_PlaceNew(source, target, &kind) : copy->Place(target, !run.Deferred());
         if (placed.exists()) {
             search.Take(v.what, v.yy, v.mm, serial, type);
             continue;
@@ -179,9 +206,6 @@ PhotoOutcome registerOne(Zel_DBAccess& db, RunDurability& run, SerialSearch& sea
         }
         step(p, u"placed");
         run.Touched(target);
-        if (move) {
-            run.Touched(source);
-        }
         if (!F_InsertPhoto(db, v, serial, fav, type)) {
             const FileResult undone = move ? Zel_UndoMove(source, target, kind) : Zel_RemoveFile(target);
             out.reason = target + u": 管理DB に登録できません。"_s;
@@ -197,11 +221,8 @@ PhotoOutcome registerOne(Zel_DBAccess& db, RunDurability& run, SerialSearch& sea
         out.ok = true;
         out.path = target;
         out.serial = serial;
-        if (move && kind == MoveKind::Copied) {
-            const FileResult removed = Zel_RemoveFile(source);
-            if (!removed.ok()) {
-                out.reason = u"元のファイルを削除できません: "_s + removed.reason;
-            }
+        if (move) {
+            run.SourceDone(p, source);
         }
         return out;
     }
@@ -221,13 +242,21 @@ QVector<PhotoOutcome> S_AlbumEntry(Zel_DBAccess& db, const QString& sourceFolder
     QVector<PhotoOutcome> outcomes;
     SerialSearch search(db);
     RunDurability run(db);
+    run.m_unremoved = [&outcomes](int photo, const QString& reason) {
+        for (PhotoOutcome& out : outcomes) {
+            if (out.photo == photo) {
+                out.reason = u"元のファイルを削除できません: "_s + reason;
+            }
+        }
+    };
     const QString folder = sourceFolder.endsWith(u'/') ? sourceFolder : sourceFolder + u'/';
     const int n = std::min<int>(files.size(), marks.size());
     auto isCopy = [&](int p) { return marks[p].Mark == u"0"_s; };
-    // The next copies' data is written and flushed on other threads while this photo takes its
-    // name and its record: the disk works while the database commits. Prepared copies have no name
-    // yet, so a crash leaves nothing of them; a file system without nameless files gets one at a time.
-    const std::size_t depth = run.Deferred() ? 3 : 1;
+    // The next copies' data is written on other threads while this photo takes its name and its
+    // record: the disk works while the database commits, and a copy's wait for its data to reach
+    // the disk is mostly over by its turn. Prepared copies have no name yet, so a crash leaves
+    // nothing of them. A file system without nameless files gets one at a time.
+    const std::size_t depth = run.Deferred() ? kCopiesAhead : 1;
     auto prepare = [&](int p) {
         const PhotoValues v = F_PhotoValues(p, batch);
         return std::async(std::launch::async, &PreparedCopy::Prepare, folder + files[p],
@@ -267,5 +296,6 @@ QVector<PhotoOutcome> S_AlbumEntry(Zel_DBAccess& db, const QString& sourceFolder
         }
         outcomes << std::move(out);
     }
+    run.Flush();
     return outcomes;
 }

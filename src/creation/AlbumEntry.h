@@ -47,13 +47,15 @@ private:
     int m_next = 1;
 };
 
-// Creates the batch's what and month folders and those of every photo marked "0" or "1" (its
-// effective what and date). A folder that cannot be made is passed over: placing into it reports.
+// Creates the what and month folders of every photo marked "0" or "1" (its effective what and
+// date) for registration; the editing save makes a folder only when it moves a photo into it. A folder that
+// cannot be made is passed over: placing into it reports.
 void S_FolderMake(const QVector<PhotoMark>& marks, const BatchValues& batch);
 
 // Registers each photo p marked "0" (copy) or "1" (move) from sourceFolder/files[p]: the file takes
-// the first free serial, its record is inserted, and only then a source left by a move across file
-// systems is removed; a failed insert takes the placing back. Success sets Mark "2" and Done; a
+// the first free serial (a moved one as a hard link, or a copy where there are none), its record is
+// inserted, and a moved photo's source is removed only once the store name is on the disk (within a
+// second, and before returning); a failed insert takes the placing back. Success sets Mark "2" and Done; a
 // failure leaves the photo and its marks as they were. progress(p) runs before each file.
 QVector<PhotoOutcome> S_AlbumEntry(Zel_DBAccess& db, const QString& sourceFolder, const QStringList& files,
                                    QVector<PhotoMark>& marks, const BatchValues& batch,

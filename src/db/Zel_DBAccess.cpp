@@ -224,6 +224,8 @@ bool Zel_DBAccess::stillThere()
         return true;
     }
     m_lost = true;
+    // Whatever this connection still holds must not reach the file put in place of its own.
+    m_db->forsakeJournal();
     if (lostNotice()) {
         lostNotice()();
     }
@@ -371,7 +373,7 @@ bool Zel_DBAccess::DeferCommits()
 
 bool Zel_DBAccess::FlushCommits()
 {
-    if (!m_deferredFrom || !IsOpen()) {
+    if (!m_deferredFrom || !IsOpen() || m_lost) {
         return true;
     }
     // A checkpoint flushes the log before it copies it into the file.
@@ -388,7 +390,7 @@ void Zel_DBAccess::EndDeferredCommits()
         return;
     }
     FlushCommits();
-    if (IsOpen()) {
+    if (IsOpen() && !m_lost) {
         m_db->exec(u"PRAGMA synchronous=%1"_s.arg(*m_deferredFrom));
         m_db->exec(u"PRAGMA wal_autocheckpoint=1000"_s);
     }

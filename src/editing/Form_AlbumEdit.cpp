@@ -409,7 +409,6 @@ void Form_AlbumEdit::S_New_Click()
     m_progress->setMaximum(std::max(1, int(m_marks.size())));
     m_progress->setValue(0);
     m_progress->show();
-    S_FolderMake(m_marks, batch);
     QVector<PhotoOutcome> outcomes;
     {
         const Zel_KeepPainting painting;

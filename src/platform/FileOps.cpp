@@ -193,7 +193,10 @@ PreparedCopy PreparedCopy::Prepare(const QString& source, const QString& folder)
         state->tempName = name;
     }
     int error = copyData(in.get(), state->file);
-    if (error == 0 && ::fdatasync(state->file) != 0) {
+    // The data goes to the disk from now on; Place waits for it. Copies prepared ahead of their
+    // turn are then mostly on the disk already, and their waits share the file system's commits.
+    if (error == 0 && ::sync_file_range(state->file, 0, 0, SYNC_FILE_RANGE_WRITE) != 0 && errno != ENOSYS &&
+        errno != EINVAL && errno != ESPIPE) {
         error = errno;
     }
     if (error != 0) {
@@ -213,6 +216,10 @@ FileResult PreparedCopy::Place(const QString& target, bool syncName)
     QByteArray name;
     splitPath(native(target), folderPath, name);
     State& st = *m_state;
+    // The data is whole on the disk before it has a name.
+    if (::fdatasync(st.file) != 0) {
+        return FileResult::fail(errno, target);
+    }
     if (st.tempName.isEmpty()) {
         if (::linkat(st.file, "", st.folder, name.constData(), AT_EMPTY_PATH) != 0) {
             if (errno != ENOENT && errno != EPERM) {

@@ -26,8 +26,9 @@ FileResult Zel_MakeFolder(const QString& path, bool parents = false);
 FileResult Zel_CopyNew(const QString& source, const QString& target);
 
 // A copy made ahead of its name: the source's data in a nameless (or temporary) file of the target
-// folder, flushed to disk. Place gives it a name, refusing an existing one (and may be tried again
-// with another); a copy dropped unplaced leaves nothing behind. Prepare may run on another thread.
+// folder, on its way to the disk. Place waits until it is there, then gives it a name, refusing an
+// existing one (and may be tried again with another); a copy dropped unplaced leaves nothing
+// behind. Prepare may run on another thread.
 class PreparedCopy {
 public:
     PreparedCopy();

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -230,7 +231,38 @@ bool SqliteDb::open(const QString& path, bool create)
     }
     m_device = info.st_dev;
     m_inode = info.st_ino;
+    m_wal = identity(path + u"-wal"_s);
+    m_shm = identity(path + u"-shm"_s);
     return true;
+}
+
+SqliteDb::Identity SqliteDb::identity(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+        return {};
+    }
+    return {info.st_dev, info.st_ino};
+}
+
+void SqliteDb::forsakeJournal()
+{
+    if (!m_db) {
+        return;
+    }
+    // A rollback journal at the path is this connection's own while its transaction is open.
+    if (inTransaction()) {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    int persist = 1;
+    sqlite3_file_control(m_db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+    for (const auto& [suffix, own] : {std::pair{u"-wal", m_wal}, std::pair{u"-shm", m_shm}}) {
+        const QString path = m_path + QString::fromUtf16(suffix);
+        const Identity now = identity(path);
+        if (own.inode != 0 && now.device == own.device && now.inode == own.inode) {
+            ::unlink(QFile::encodeName(path).constData());
+        }
+    }
 }
 
 bool SqliteDb::sameFile() const

@@ -39,6 +39,11 @@ public:
     // False once the file this connection was opened on has been deleted, or another file put in
     // its place: what is written through the connection would then be lost.
     bool sameFile() const;
+    // Once the file was replaced: makes sure nothing of this connection's journal can reach the
+    // file now at the path, whether the program goes on, closes or is killed. Its -wal and -shm
+    // (when still the ones it opened) lose their names, an open transaction is rolled back into the
+    // old file, and closing deletes nothing by name. Use the connection for nothing after it.
+    void forsakeJournal();
 
     // Runs one statement with its values bound to the ? placeholders in order.
     bool exec(const QString& sql, const QVariantList& binds = {});
@@ -75,4 +80,12 @@ private:
     QString m_path;
     unsigned long long m_device = 0;
     unsigned long long m_inode = 0;
+    // The same for the write-ahead log and its index, as found after opening (0 when none).
+    struct Identity {
+        unsigned long long device = 0;
+        unsigned long long inode = 0;
+    };
+    static Identity identity(const QString& path);
+    Identity m_wal;
+    Identity m_shm;
 };

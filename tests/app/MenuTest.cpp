@@ -7,6 +7,7 @@
 #include "platform/SingleInstance.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -238,6 +239,49 @@ TEST_F(MenuTest, ClosingTheWindowEndsLikeExit)
         }
         EXPECT_FALSE(m.isVisible());
         EXPECT_FALSE(m.DatabaseOpen());
+    }
+}
+
+// A start after the program ended without closing the album checks it and says what it recovered;
+// a start after a normal end does not. The album is marked open until the menu closes.
+TEST_F(MenuTest, StartAfterAnUncleanEndRecoversUnrecordedPhotos)
+{
+    const struct {
+        const char* name;
+        bool leftOpen;
+        int records;
+    } cases[] = {{"after a normal end", false, 0}, {"after an unclean end", true, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir().mkpath(u"00003/200005"_s);
+        QFile photo(u"00003/200005/00001.JPG"_s);
+        ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
+        photo.close();
+        if (c.leftOpen) {
+            QFile mark(u"tomorie.open"_s);
+            ASSERT_TRUE(mark.open(QIODevice::WriteOnly));
+        }
+        Form_Menu m;
+        m.SetInstanceLockPath(album.file(u"tomorie.lock"_s));
+        ASSERT_TRUE(m.S_Load());
+        m.show();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(QFile::exists(u"tomorie.open"_s));
+        Zel_DBAccess db;
+        S_DBOpen(db);
+        Zel_Recordset rec;
+        ASSERT_TRUE(db.F_MDBSelect(rec, u"ka_syaid"_s, u"管理DB"_s, {}, {}));
+        EXPECT_EQ(rec.RecordCount(), c.records);
+        if (c.leftOpen) {
+            ASSERT_EQ(messages.texts().size(), 1);
+            EXPECT_TRUE(messages.texts()[0].startsWith(u"前回トモリエが正しく終了しなかったため"_s));
+            EXPECT_TRUE(messages.texts()[0].contains(u"写真 1 枚をアルバムに登録し直しました"_s));
+            EXPECT_TRUE(messages.texts()[0].contains(u"2000年5月"_s));
+        } else {
+            EXPECT_EQ(messages.texts(), QStringList{});
+        }
+        m.close();
+        EXPECT_FALSE(QFile::exists(u"tomorie.open"_s));
     }
 }
 

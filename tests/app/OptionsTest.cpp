@@ -2,6 +2,8 @@
 
 #include "app/Form_Options.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -242,6 +244,37 @@ TEST_F(OptionsTest, OkThatCannotStoreSaysSoAndStaysOpen)
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(ReadSettingsRow(2).x, 6);
     EXPECT_EQ(ReadSettingsRow(1).x, otherX);
+}
+
+// The album check on request: out of sight and out of reach while the access lock is on, also when
+// its handler is run directly (as a screen reader's press would); otherwise it recovers and says so.
+TEST_F(OptionsTest, AlbumCheckOnlyWhileUnlocked)
+{
+    for (const bool locked : {true, false}) {
+        SCOPED_TRACE(locked ? "locked" : "unlocked");
+        messages.clear();
+        QDir().mkpath(u"00003/200005"_s);
+        QFile photo(u"00003/200005/00001.JPG"_s);
+        ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
+        photo.close();
+        G_Lock = locked ? 1 : 0;
+        auto form = open();
+        QAbstractButton* check = control(*form, u"cmdCheck"_s);
+        EXPECT_EQ(check->isVisible(), !locked);
+        EXPECT_EQ(check->isEnabled(), !locked);
+        form->cmdCheck_Click();
+        Zel_DBAccess db;
+        S_DBOpen(db);
+        Zel_Recordset rec;
+        ASSERT_TRUE(db.F_MDBSelect(rec, u"ka_syaid"_s, u"管理DB"_s, {}, {}));
+        EXPECT_EQ(rec.RecordCount(), locked ? 0 : 1);
+        EXPECT_EQ(messages.texts().size(), locked ? 0 : 1);
+        form->cmdCheck_Click();
+        if (!locked) {
+            EXPECT_EQ(messages.texts().last(), u"アルバムを点検しました。写真とその記録はそろっています。"_s);
+        }
+    }
+    G_Lock = 0;
 }
 
 } // namespace

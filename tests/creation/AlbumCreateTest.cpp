@@ -200,8 +200,7 @@ TEST_F(AlbumCreate, RegistersMarkedFilesEndToEnd)
     for (const QString& n : names) {
         MakeJpeg(source.filePath(n));
     }
-    QFile::copy(QString::fromUtf8(TOMORIE_SOURCE_DIR "/../shared/samples/FLOWER.EMF"),
-                source.filePath(u"f.emf"_s));
+    QFile::copy(QString::fromUtf8(TOMORIE_SOURCE_DIR "/tests/data/FLOWER.EMF"), source.filePath(u"f.emf"_s));
     Open();
     ShowFolder(source.path());
     ASSERT_EQ(form->Files(),

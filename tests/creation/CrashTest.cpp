@@ -2,6 +2,7 @@
 #include "MountNamespace.h"
 #include "StoreFixture.h"
 
+#include "creation/AlbumCheck.h"
 #include "platform/Pictures.h"
 
 #include <QCoreApplication>
@@ -51,23 +52,37 @@ TEST(CrashChild, DISABLED_Register)
     S_AlbumEntry(db, source, files, marks, kBatch, [](int) { (void)::write(2, "#", 1); });
 }
 
-// Kills a registration of 200 photos at varied moments, by copy and by move; after each kill every
-// record has its file, every photo exists in the source folder or the store, and the store holds
-// at most one file without a record. A process that is killed leaves the page cache to the kernel,
-// so the album lives on a tmpfs, where the flushes that guard against a power cut cost nothing.
+// Kills a registration of 200 photos at varied moments: by copy, by move within the album's file
+// system (what a user has: ~/Pictures and the album on one disk) and by move across file systems.
+// After each kill every record has its file, every photo exists in the source folder or the store,
+// and the store holds at most one file without a record; after the album check, none. A process
+// that is killed leaves the page cache to the kernel, so the album lives on a tmpfs, where the
+// flushes that guard against a power cut cost nothing.
 TEST(Crash, AKilledRegistrationLosesNothing)
 {
     if (!InPrivateMountNamespace()) {
         return;
     }
-    const TempOnTmpfs temp(512 << 20);
+    const TempOnTmpfs temp(768 << 20);
     TestAlbum album;
-    QTemporaryDir source;
+    QTemporaryDir local;
+    QTemporaryDir other;
     // The sources on a file system of their own: a move copies, and removes the source last.
-    const TestMount sourceDisk = TestMount::Tmpfs(source.path(), 256 << 20);
+    const TestMount sourceDisk = TestMount::Tmpfs(other.path(), 256 << 20);
     Zel_DBAccess db;
     ASSERT_TRUE(db.F_MDBOpen(album.file(u"zel.qmd"_s)));
-    for (const QString& mark : {u"0"_s, u"1"_s}) {
+    struct Kind {
+        QString mark;
+        const QTemporaryDir* source;
+        const char* name;
+    };
+    const Kind kinds[] = {
+        {u"0"_s, &local, "copy"},
+        {u"1"_s, &local, "move within the file system"},
+        {u"1"_s, &other, "move across file systems"},
+    };
+    for (const Kind& kind : kinds) {
+        const QTemporaryDir& source = *kind.source;
         for (int round = 0; round < 20; ++round) {
             album.sabotage(u"DELETE FROM \"管理DB\""_s);
             QDir(u"00003"_s).removeRecursively();
@@ -82,10 +97,10 @@ TEST(Crash, AKilledRegistrationLosesNothing)
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.insert(u"TOMORIE_CRASH_ALBUM"_s, album.path());
             env.insert(u"TOMORIE_CRASH_SOURCE"_s, source.path());
-            env.insert(u"TOMORIE_CRASH_MARK"_s, mark);
+            env.insert(u"TOMORIE_CRASH_MARK"_s, kind.mark);
             // Kill after a varied number of photos: at a chosen step, or a varied moment within the next
             // photo.
-            const int after = 1 + (round * 37 + (mark == u"1"_s ? 11 : 0)) % (kPhotos - 10);
+            const int after = 1 + (round * 37 + int(&kind - kinds) * 11) % (kPhotos - 10);
             const char* steps[] = {"", "placed", "recorded"};
             const QString stop = QString::fromLatin1(steps[round % 3]);
             if (!stop.isEmpty()) {
@@ -100,16 +115,18 @@ TEST(Crash, AKilledRegistrationLosesNothing)
             EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << "the child was killed before its end";
             ASSERT_GT(seen, 0) << "the child never started registering";
 
-            const QString label =
-                u"mark %1 round %2 killed after %3 %4"_s.arg(mark).arg(round).arg(seen).arg(stop);
-            QSet<QByteArray> photos = ExpectStoreAfterKill(db, label.toStdString());
-            for (const QString& file : FolderFiles(source.path())) {
-                photos.insert(PhotoHead(source.filePath(file)));
-            }
-            for (int i = 0; i < kPhotos; ++i) {
-                EXPECT_TRUE(photos.contains(CrashPhoto(i, 0)))
-                    << "photo " << i << " is nowhere, " << label.toStdString();
-            }
+            const std::string label = u"%1, round %2 killed after %3 %4"_s.arg(QString::fromLatin1(kind.name))
+                                          .arg(round)
+                                          .arg(seen)
+                                          .arg(stop)
+                                          .toStdString();
+            const QSet<QByteArray> stored = ExpectStoreAfterKill(db, label);
+            ExpectAllPhotos(stored, source.path(), kPhotos, label);
+
+            const AlbumCheckReport report = S_AlbumCheck(db);
+            EXPECT_EQ(report.missing, QStringList{}) << label;
+            EXPECT_EQ(report.failed, QStringList{}) << label;
+            ExpectAllPhotos(ExpectStoreChecked(db, label), source.path(), kPhotos, label);
         }
     }
 }

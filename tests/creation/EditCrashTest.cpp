@@ -2,6 +2,7 @@
 #include "MountNamespace.h"
 #include "StoreFixture.h"
 
+#include "creation/AlbumCheck.h"
 #include "platform/Pictures.h"
 
 #include <QCoreApplication>
@@ -45,13 +46,12 @@ TEST(EditCrashChild, DISABLED_Save)
     }
     G_PhotoFolder = F_MonthFolder(3, 2000, 5);
     const BatchValues june{u"2000"_s, u"6"_s, u"1"_s, 3};
-    S_FolderMake(marks, june);
     S_PhotoSave(db, marks, keys, june, [](int) { (void)::write(2, "#", 1); });
 }
 
 // Kills an editing save (moves to another month and deletes) at varied moments; after each kill
 // every record has its file, every photo that was not being deleted still exists in the store, and
-// at most one stored file has no record.
+// at most one stored file has no record; after the album check, none.
 TEST(EditCrash, AKilledSaveLosesNothing)
 {
     if (!InPrivateMountNamespace()) {
@@ -81,9 +81,12 @@ TEST(EditCrash, AKilledSaveLosesNothing)
 
         const std::string label = "round " + std::to_string(round) + " killed after " + std::to_string(seen);
         const QSet<QByteArray> stored = ExpectStoreAfterKill(db, label);
+        EXPECT_EQ(S_AlbumCheck(db).missing, QStringList{}) << label;
+        const QSet<QByteArray> checked = ExpectStoreChecked(db, label);
         for (int i = 0; i < kPhotos; ++i) {
             if (!deleted(i)) {
                 EXPECT_TRUE(stored.contains(CrashPhoto(i, 0))) << "photo " << i << " is nowhere, " << label;
+                EXPECT_TRUE(checked.contains(CrashPhoto(i, 0))) << "photo " << i << " went, " << label;
             }
         }
     }

@@ -51,7 +51,8 @@ int RunChildUntil(QProcess& child, const QProcessEnvironment& env, const QString
     return seen;
 }
 
-QSet<QByteArray> ExpectStoreAfterKill(Zel_DBAccess& db, const std::string& label)
+namespace {
+QSet<QByteArray> expectStore(Zel_DBAccess& db, int mostUnrecorded, const std::string& label)
 {
     QSet<QString> recorded;
     for (const QString& row : Records(db)) {
@@ -63,9 +64,38 @@ QSet<QByteArray> ExpectStoreAfterKill(Zel_DBAccess& db, const std::string& label
     QSet<QByteArray> stored;
     int unrecorded = 0;
     for (const QString& file : StoreFiles()) {
-        stored.insert(PhotoHead(file));
-        unrecorded += recorded.contains(file) ? 0 : 1;
+        // A photo counts as stored only with its record: a file without one is not in the album.
+        if (recorded.contains(file)) {
+            stored.insert(PhotoHead(file));
+        } else {
+            ++unrecorded;
+        }
     }
-    EXPECT_LE(unrecorded, 1) << label;
+    EXPECT_LE(unrecorded, mostUnrecorded) << label;
     return stored;
+}
+} // namespace
+
+QSet<QByteArray> ExpectStoreAfterKill(Zel_DBAccess& db, const std::string& label)
+{
+    return expectStore(db, 1, label);
+}
+
+QSet<QByteArray> ExpectStoreChecked(Zel_DBAccess& db, const std::string& label)
+{
+    return expectStore(db, 0, label + ", after the album check");
+}
+
+void ExpectAllPhotos(const QSet<QByteArray>& stored, const QString& sourceFolder, int count,
+                     const std::string& label)
+{
+    QSet<QByteArray> photos = stored;
+    if (!sourceFolder.isEmpty()) {
+        for (const QString& file : FolderFiles(sourceFolder)) {
+            photos.insert(PhotoHead(sourceFolder + u'/' + file));
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        EXPECT_TRUE(photos.contains(CrashPhoto(i, 0))) << "photo " << i << " is nowhere, " << label;
+    }
 }

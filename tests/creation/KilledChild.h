@@ -23,5 +23,13 @@ QByteArray PhotoHead(const QString& path);
 int RunChildUntil(QProcess& child, const QProcessEnvironment& env, const QString& name, int after, int spin);
 
 // After a kill: every record has its file, and at most one stored file has no record. Returns the
-// photos the store holds.
+// photos the store holds with their records.
 QSet<QByteArray> ExpectStoreAfterKill(Zel_DBAccess& db, const std::string& label);
+
+// After the album check: every record has its file and every stored file its record. Returns the
+// photos the store holds with their records.
+QSet<QByteArray> ExpectStoreChecked(Zel_DBAccess& db, const std::string& label);
+
+// Photos 0 to count-1 are each in stored or in the source folder (when one is given).
+void ExpectAllPhotos(const QSet<QByteArray>& stored, const QString& sourceFolder, int count,
+                     const std::string& label);

@@ -242,6 +242,24 @@ TEST_F(AlbumEdit, NewWhatDeleteAndFavouritesOnlyForChangedPhotos)
     EXPECT_EQ(StoreFiles(), (QStringList{u"00003/200005/00002.JPG"_s, u"00004/200005/00001.JPG"_s}));
 }
 
+// A deletion alone makes no folder for the new what or the new month it does not go to.
+TEST_F(AlbumEdit, FoldersAreMadeOnlyForPhotosPlacedInThem)
+{
+    Store({3, 2000, 5, 12, 1});
+    Store({3, 2000, 5, 12, 2});
+    Open();
+    Load(u"花火"_s, u"2000年05月12日"_s);
+    Pick(u"C_Ba1"_s, u"運動会"_s);
+    SetDate(u"2000"_s, u"7"_s, u"1"_s);
+    Option(2, 0);
+    messages.answers = {MsgAnswer::Yes};
+    Save();
+    EXPECT_EQ(messages.texts().last(), u"正常に修正されました。画面を終了します。"_s);
+    EXPECT_EQ(StoreFiles(), QStringList{u"00003/200005/00002.JPG"_s});
+    EXPECT_FALSE(QDir(u"00004"_s).exists());
+    EXPECT_FALSE(QDir(u"00003/200007"_s).exists());
+}
+
 TEST_F(AlbumEdit, ChoosingTheCurrentWhatAsNewWhatIsRefused)
 {
     Store({3, 2000, 5, 12, 1});

@@ -158,5 +158,5 @@ bool Near(QRgb actual, const QColor& expected, int tolerance)
 
 QString SamplesDir()
 {
-    return QStringLiteral(TOMORIE_SOURCE_DIR "/../shared/samples");
+    return QStringLiteral(TOMORIE_SOURCE_DIR "/tests/data");
 }

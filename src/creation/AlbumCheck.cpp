@@ -1,0 +1,348 @@
+#include "AlbumCheck.h"
+
+#include "AlbumEntry.h"
+
+#include "db/Zel_DBAccess.h"
+#include "platform/FileOps.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <set>
+
+#include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool isTiff(QByteArrayView data)
+{
+    return data.startsWith(QByteArrayView("II*\0", 4)) || data.startsWith(QByteArrayView("MM\0*", 4));
+}
+
+// Reads the numbers of a TIFF block in its own byte order; out of range reads as 0.
+class Tiff {
+public:
+    explicit Tiff(QByteArrayView data) : m_data(data), m_big(data.startsWith("MM")) {}
+    bool valid() const { return isTiff(m_data); }
+    quint32 u16(qsizetype at) const { return read(at, 2); }
+    quint32 u32(qsizetype at) const { return read(at, 4); }
+    // The value of an ASCII entry with the tag in the directory at offset, or empty.
+    QByteArray text(quint32 ifd, quint16 tag) const
+    {
+        const quint32 entry = find(ifd, tag);
+        if (entry == 0 || u16(entry + 2) != 2) {
+            return {};
+        }
+        const quint32 count = u32(entry + 4);
+        const quint32 at = count <= 4 ? entry + 8 : u32(entry + 8);
+        if (count == 0 || qsizetype(at) + count > m_data.size()) {
+            return {};
+        }
+        return m_data.sliced(at, count).toByteArray();
+    }
+    quint32 pointer(quint32 ifd, quint16 tag) const
+    {
+        const quint32 entry = find(ifd, tag);
+        return entry == 0 ? 0 : u32(entry + 8);
+    }
+
+private:
+    quint32 read(qsizetype at, int bytes) const
+    {
+        if (at < 0 || at + bytes > m_data.size()) {
+            return 0;
+        }
+        quint32 value = 0;
+        for (int i = 0; i < bytes; ++i) {
+            const quint32 b = quint8(m_data[at + (m_big ? i : bytes - 1 - i)]);
+            value = (value << 8) | b;
+        }
+        return value;
+    }
+    quint32 find(quint32 ifd, quint16 tag) const
+    {
+        if (ifd == 0) {
+            return 0;
+        }
+        const quint32 count = u16(ifd);
+        for (quint32 i = 0; i < count; ++i) {
+            const quint32 entry = ifd + 2 + i * 12;
+            if (qsizetype(entry) + 12 > m_data.size()) {
+                return 0;
+            }
+            if (u16(entry) == tag) {
+                return entry;
+            }
+        }
+        return 0;
+    }
+    QByteArrayView m_data;
+    bool m_big;
+};
+
+QDate exifDate(QByteArrayView tiffData)
+{
+    const Tiff tiff(tiffData);
+    if (!tiff.valid()) {
+        return {};
+    }
+    const quint32 ifd0 = tiff.u32(4);
+    QByteArray text = tiff.text(tiff.pointer(ifd0, 0x8769), 0x9003); // DateTimeOriginal
+    if (text.isEmpty()) {
+        text = tiff.text(ifd0, 0x0132); // DateTime
+    }
+    // "YYYY:MM:DD HH:MM:SS"
+    return QDate::fromString(QString::fromLatin1(text.left(10)), u"yyyy:MM:dd"_s);
+}
+
+// Reads a store file's name: its serial and its type.
+bool storeName(const QString& name, int& serial, QString& type)
+{
+    static const QRegularExpression pattern(u"^([0-9]{5})\\.(.{1,5})$"_s);
+    const QRegularExpressionMatch m = pattern.match(name);
+    if (!m.hasMatch()) {
+        return false;
+    }
+    serial = m.captured(1).toInt();
+    type = m.captured(2);
+    return serial >= 1 && serial <= kMaxSerial;
+}
+
+struct StoreFile {
+    int what = 0;
+    int yy = 0;
+    int mm = 0;
+    int serial = 0;
+    QString type;
+    QString path;
+    // The file's identity, to tell a second name of a recorded photo.
+    dev_t device = 0;
+    ino_t inode = 0;
+    nlink_t links = 0;
+};
+
+QString key(int what, int yy, int mm, int serial, const QString& type)
+{
+    return F_PhotoPath(what, yy, mm, serial, type).toLower();
+}
+
+// Every file of the what folders ("00003") and their month folders ("200005"); temporary files of
+// unfinished copies are removed on the way.
+QVector<StoreFile> scanStore(AlbumCheckReport& report)
+{
+    static const QRegularExpression whatName(u"^[0-9]{5}$"_s);
+    static const QRegularExpression monthName(u"^[0-9]{4}(0[1-9]|1[0-2])$"_s);
+    QVector<StoreFile> files;
+    const QDir::Filters all = QDir::Files | QDir::Hidden | QDir::System;
+    for (const QString& what : QDir().entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        if (!whatName.match(what).hasMatch()) {
+            continue;
+        }
+        const QDir whatDir(what);
+        for (const QString& month : whatDir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+            if (!monthName.match(month).hasMatch()) {
+                continue;
+            }
+            const QDir monthDir(whatDir.filePath(month));
+            for (const QString& name : monthDir.entryList(all, QDir::Name)) {
+                if (name.startsWith(u".tomorie-"_s) && name.endsWith(u".tmp"_s)) {
+                    report.tempsRemoved += Zel_RemoveFile(monthDir.filePath(name)).ok() ? 1 : 0;
+                    continue;
+                }
+                StoreFile f;
+                if (!storeName(name, f.serial, f.type)) {
+                    continue;
+                }
+                f.what = what.toInt();
+                f.yy = month.left(4).toInt();
+                f.mm = month.mid(4).toInt();
+                f.path = monthDir.filePath(name);
+                struct stat st {};
+                if (::stat(QFile::encodeName(f.path).constData(), &st) == 0) {
+                    f.device = st.st_dev;
+                    f.inode = st.st_ino;
+                    f.links = st.st_nlink;
+                }
+                files << f;
+            }
+        }
+    }
+    return files;
+}
+
+QString whatName(Zel_DBAccess& db, int what)
+{
+    Zel_Recordset rec;
+    QString name;
+    if (db.F_MDBSelect(rec, u"ba_name"_s, u"場所DB"_s, u"ba_id = ?"_s, {}, {what}) && rec.HasRow() &&
+        rec.Get(u"ba_name", name) && !name.trimmed().isEmpty()) {
+        return name.trimmed();
+    }
+    return F_WhatFolder(what);
+}
+
+} // namespace
+
+QDate F_CameraDate(const QByteArray& head)
+{
+    if (isTiff(head)) {
+        return exifDate(head);
+    }
+    if (!head.startsWith(QByteArrayView("\xFF\xD8", 2))) {
+        return {};
+    }
+    // The JPEG segments up to the picture data: APP1 holds the Exif block.
+    qsizetype at = 2;
+    while (at + 4 <= head.size() && quint8(head[at]) == 0xFF) {
+        const quint8 marker = quint8(head[at + 1]);
+        const qsizetype length = (quint8(head[at + 2]) << 8) | quint8(head[at + 3]);
+        if (marker == 0xDA || length < 2) {
+            break;
+        }
+        const qsizetype size = std::min<qsizetype>(length - 2, head.size() - (at + 4));
+        const QByteArrayView segment = QByteArrayView(head).sliced(at + 4, size);
+        if (marker == 0xE1 && segment.startsWith(QByteArrayView("Exif\0\0", 6))) {
+            return exifDate(segment.sliced(6));
+        }
+        at += 2 + length;
+    }
+    return {};
+}
+
+AlbumCheckReport S_AlbumCheck(Zel_DBAccess& db, const std::function<void(int, int)>& progress)
+{
+    AlbumCheckReport report;
+    Zel_Recordset rec;
+    if (!db.F_MDBSelect(rec, u"Ka_yy,Ka_mm,ka_baid,ka_syaid,ka_keisiki"_s, u"管理DB"_s, {}, {})) {
+        report.readable = false;
+        return report;
+    }
+    QHash<QString, QString> records; // key -> the record's store path
+    for (rec.MoveFirst(); rec.HasRow(); rec.MoveNext()) {
+        std::int16_t yy = 0;
+        std::int16_t mm = 0;
+        std::int16_t what = 0;
+        std::int32_t serial = 0;
+        QString type;
+        if (rec.Get(u"Ka_yy", yy) && rec.Get(u"Ka_mm", mm) && rec.Get(u"ka_baid", what) &&
+            rec.Get(u"ka_syaid", serial) && rec.Get(u"ka_keisiki", type)) {
+            records.insert(key(what, yy, mm, serial, type), F_PhotoPath(what, yy, mm, serial, type));
+        }
+    }
+    const QVector<StoreFile> files = scanStore(report);
+    const int total = int(files.size());
+    QElapsedTimer sinceProgress;
+    sinceProgress.start();
+    QSet<QString> stored;
+    std::set<std::pair<dev_t, ino_t>> recordedFiles;
+    for (const StoreFile& f : files) {
+        if (f.links > 1 && records.contains(key(f.what, f.yy, f.mm, f.serial, f.type))) {
+            recordedFiles.insert({f.device, f.inode});
+        }
+    }
+    for (int i = 0; i < total; ++i) {
+        if (progress && sinceProgress.hasExpired(100)) {
+            progress(i, total);
+            sinceProgress.start();
+        }
+        const StoreFile& f = files[i];
+        const QString k = key(f.what, f.yy, f.mm, f.serial, f.type);
+        stored.insert(k);
+        if (records.contains(k)) {
+            continue;
+        }
+        // The new name of a photo whose move to another folder was cut short: its record still
+        // names the old one.
+        if (f.links > 1 && recordedFiles.count({f.device, f.inode}) > 0) {
+            stored.remove(k);
+            report.extraNamesRemoved += Zel_RemoveFile(f.path).ok() ? 1 : 0;
+            continue;
+        }
+        QFile file(f.path);
+        const QDate taken =
+            F_CameraDate(file.open(QIODevice::ReadOnly) ? file.read(128 * 1024) : QByteArray());
+        const bool inMonth = taken.isValid() && taken.year() == f.yy && taken.month() == f.mm;
+        const PhotoValues v{f.yy, f.mm, inMonth ? taken.day() : 1, f.what, u" "_s, {}};
+        if (F_InsertPhoto(db, v, f.serial, u"0"_s, f.type)) {
+            report.recovered << f.path;
+            const QString place = u"なに「%1」 %2年%3月"_s.arg(whatName(db, f.what)).arg(f.yy).arg(f.mm);
+            if (!report.places.contains(place)) {
+                report.places << place;
+            }
+        } else {
+            report.failed << f.path + u": 管理DB に登録できません。"_s;
+        }
+    }
+    for (auto it = records.cbegin(); it != records.cend(); ++it) {
+        if (!stored.contains(it.key())) {
+            report.missing << it.value();
+        }
+    }
+    report.missing.sort();
+    if (progress) {
+        progress(total, total);
+    }
+    return report;
+}
+
+QString F_AlbumCheckMessage(const AlbumCheckReport& report)
+{
+    if (!report.readable) {
+        return u"アルバムの点検ができません。管理DB を読めません。"_s;
+    }
+    constexpr int kListed = 10;
+    auto list = [](const QStringList& paths) {
+        QString text;
+        for (qsizetype i = 0; i < std::min<qsizetype>(paths.size(), kListed); ++i) {
+            text += u"\n  "_s + QDir::toNativeSeparators(paths[i]);
+        }
+        if (paths.size() > kListed) {
+            text += u"\n  ほか %1 件"_s.arg(paths.size() - kListed);
+        }
+        return text;
+    };
+    QStringList parts;
+    if (!report.recovered.isEmpty()) {
+        parts << u"記録のなかった写真 %1 枚をアルバムに登録し直しました。"
+                 u"題名と人物は空のままです。次の なに と年月で見られます:"_s.arg(report.recovered.size()) +
+                     list(report.places);
+    }
+    if (!report.missing.isEmpty()) {
+        parts << u"次の %1 枚の写真はファイルが見つかりません (記録は残してあります):"_s.arg(
+                     report.missing.size()) +
+                     list(report.missing);
+    }
+    if (!report.failed.isEmpty()) {
+        parts << u"次の写真は登録できませんでした:"_s + list(report.failed);
+    }
+    return parts.join(u"\n\n"_s);
+}
+
+bool F_AlbumLeftOpen()
+{
+    return QFile::exists(QString::fromUtf16(kOpenMark));
+}
+
+void S_MarkAlbumOpen()
+{
+    const QString mark = QString::fromUtf16(kOpenMark);
+    QFile file(mark);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        file.write(QByteArray::number(QCoreApplication::applicationPid()) + '\n');
+        file.close();
+        // The mark must outlast a power cut that the records may not.
+        Zel_SyncFolder(u"."_s);
+    }
+}
+
+void S_MarkAlbumClosed()
+{
+    QFile::remove(QString::fromUtf16(kOpenMark));
+}
