@@ -10,6 +10,7 @@
 #include "master/EraTable.h"
 #include "master/Form_WhatRegister.h"
 #include "platform/BusyPointer.h"
+#include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "platform/Pictures.h"
 #include "platform/Twips.h"
@@ -64,6 +65,7 @@ Form_AlbumCreate::Form_AlbumCreate(QWidget* parent) : TileScreen(parent, Zel_Ope
     connect(m_firstAll, &QPushButton::clicked, this, &Form_AlbumCreate::B_Copy_Click);
     connect(m_secondAll, &QPushButton::clicked, this, &Form_AlbumCreate::B_Move_Click);
     connect(m_cancelAll, &QPushButton::clicked, this, &Form_AlbumCreate::B_Cancel_Click);
+    connect(m_cameraDate, &QPushButton::clicked, this, &Form_AlbumCreate::B_CameraDate_Click);
     ConnectCommon(m_ba);
 
     // The working folder first, as the folder tree shows when the screen opens.
@@ -237,6 +239,19 @@ void Form_AlbumCreate::B_Move_Click()
 void Form_AlbumCreate::B_Cancel_Click()
 {
     MarkAll(kMarkNone);
+}
+
+void Form_AlbumCreate::B_CameraDate_Click()
+{
+    const CameraDatesUsed r = S_UseCameraDates(m_marks, m_folder, m_files, m_eras, Zel_Today());
+    QString text = r.used > 0 ? u"%1枚の写真に撮影日を入れました。"_s.arg(r.used)
+                              : u"撮影日を使える写真が複写・移動に選ばれていません。"_s;
+    if (r.refused > 0) {
+        text +=
+            u"　撮影日が未来の日付か元号の範囲外の写真が%1枚あります。　これらは共通の日付のままです。"_s.arg(
+                r.refused);
+    }
+    Zel_MsgInfo(this, text);
 }
 
 void Form_AlbumCreate::S_CpMvList()

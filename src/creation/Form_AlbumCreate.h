@@ -51,6 +51,7 @@ private:
     void B_Copy_Click();
     void B_Move_Click();
     void B_Cancel_Click();
+    void B_CameraDate_Click();
 
     QComboBox* m_ba = nullptr;
     QLabel* m_whatLabel = nullptr;
@@ -59,6 +60,7 @@ private:
     QFileSystemModel* m_dirModel = nullptr;
     QListWidget* m_fileList = nullptr;
     QLineEdit* m_pattern = nullptr;
+    PictureButton* m_cameraDate = nullptr;
 
     QString m_album;  // the working folder, which holds the album store
     QString m_folder; // the folder shown

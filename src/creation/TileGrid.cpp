@@ -59,6 +59,12 @@ TileGrid::TileGrid(const Style& style, QWidget* parent) : QWidget(parent), m_sty
         t.done->setObjectName(Indexed(u"L_Label", k));
         t.done->setAlignment(Qt::AlignCenter);
         t.done->hide();
+        t.camera = new QLabel(t.frame);
+        t.camera->setObjectName(Indexed(u"L_Camera", k));
+        t.camera->setAlignment(Qt::AlignCenter);
+        t.camera->setAutoFillBackground(true);
+        t.camera->setAttribute(Qt::WA_TransparentForMouseEvents);
+        t.camera->hide();
         t.group = new QButtonGroup(t.frame);
         static constexpr std::array<const char16_t*, 3> kNames = {u"Option1", u"Option2", u"Option3"};
         for (int o = 0; o < 3; ++o) {
@@ -125,6 +131,9 @@ void TileGrid::PlaceInside(Tile& t, const QSize& size)
     const int boxWidth = std::max(0, size.width() - 100);
     Zel_Place(t.image, kPictureLeft, kPictureTop, boxWidth, boxHeight);
     Zel_Place(t.done, kPictureLeft, kPictureTop, boxWidth, boxHeight);
+    // Over the foot of the picture box: the picture keeps the whole box.
+    Zel_Place(t.camera, kPictureLeft, kPictureTop + std::max(0, boxHeight - 260), boxWidth,
+              std::min(260, boxHeight));
 }
 
 QSize TileGrid::BoxSize() const
@@ -140,6 +149,7 @@ void TileGrid::HideAll()
         t.frame->hide();
         t.image->clear();
         t.done->hide();
+        t.camera->hide();
     }
 }
 
@@ -192,6 +202,8 @@ void TileGrid::DrawPage(const QVector<TileContent>& tiles, bool enlarge, QProgre
         Tile& t = m_tiles.at(static_cast<std::size_t>(k));
         // Nothing of an earlier page may stay under this page's names and marks.
         t.image->clear();
+        t.camera->clear();
+        t.camera->hide();
         if (k >= tiles.size() || k >= PageSize()) {
             t.frame->hide();
             continue;
@@ -242,6 +254,19 @@ void TileGrid::PictureReady(quint64 page, const PictureResult& result)
     if (m_progress) {
         m_progress->setValue(++m_received);
     }
+    if (!result.image.isNull() && result.taken.isValid()) {
+        Q_EMIT cameraDateRead(result.slot, result.taken.date());
+    }
+}
+
+void TileGrid::ShowCameraDate(int k, const QString& text)
+{
+    QLabel* camera = m_tiles.at(static_cast<std::size_t>(k)).camera;
+    camera->setText(text);
+    camera->setAccessibleName(text.isEmpty() ? QString()
+                                             : text + u" "_s + m_tiles.at(static_cast<std::size_t>(k)).name);
+    camera->setVisible(!text.isEmpty());
+    camera->raise();
 }
 
 void TileGrid::PageFinished(quint64 page)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CameraDate.h"
 #include "TileGrid.h"
 #include "TileMarks.h"
 
@@ -85,6 +86,8 @@ protected:
     virtual void ForgetPhotos() { m_marks.clear(); }
 
     void DateChanged(QLineEdit* box, int length, QWidget* next);
+    // Shows a loaded tile's camera date, marked when it may not be used.
+    void CameraDateRead(int tile, const QDate& taken);
     void C_Gengou_Click(int index);
     void Image1_Click(int tile);
     void S_Kyotuu_Add_Click();
@@ -112,6 +115,7 @@ protected:
     PictureButton* m_end = nullptr;
 
     QVector<PhotoMark> m_marks;
+    EraList m_eras; // read with the era choice; judges camera dates
     TilePaging m_paging;
     bool ChangeOn = false;
     bool m_closing = false;

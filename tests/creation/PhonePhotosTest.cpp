@@ -1,0 +1,158 @@
+// Photos from phones through the creation screen: listed, shown upright, registered under their own
+// type in capitals, and loaded again from the store as the player loads them.
+#include "PhoneFiles.h"
+#include "ScreenDriver.h"
+#include "StoreFixture.h"
+
+#include "creation/Form_AlbumCreate.h"
+#include "creation/SourceFolder.h"
+#include "creation/TileGrid.h"
+#include "platform/PictureLoader.h"
+#include "play/PlayLogic.h"
+
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class PhonePhotos : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        G_EditX = 3;
+        G_EditY = 2;
+        Zel_DBAccess db;
+        S_DBOpen(db);
+        ASSERT_TRUE(db.F_MDBInsert(u"場所DB"_s, u"ba_id,ba_name"_s, u"?,?"_s, {3, u"花火"_s}));
+    }
+
+    // The phone's folder: a HEIC turned by EXIF orientation 6 with the camera's date, a HEIF, a PNG
+    // with transparency, a WebP, a .jpeg, and a text file that is not listed.
+    void MakePhoneFolder()
+    {
+        const QImage stored = FourColours(QSize(120, 80));
+        const QString jpeg = work.filePath(u"source.jpg"_s);
+        ASSERT_TRUE(WriteBytes(jpeg, JpegWithExif(stored, 6, {}, "1988:05:03 10:00:00")));
+        ASSERT_TRUE(MakeHeic(jpeg, source.filePath(u"IMG_0001.heic"_s), 64));
+        ASSERT_TRUE(WriteBytes(jpeg, JpegWithExif(stored, 1)));
+        ASSERT_TRUE(MakeHeic(jpeg, source.filePath(u"IMG_0002.HEIF"_s)));
+        QImage clear(120, 80, QImage::Format_ARGB32);
+        clear.fill(Qt::transparent);
+        clear.setPixel(60, 40, qRgba(255, 0, 0, 255));
+        ASSERT_TRUE(clear.save(source.filePath(u"logo.png"_s), "PNG"));
+        ASSERT_TRUE(stored.save(source.filePath(u"sticker.webp"_s), "WEBP"));
+        ASSERT_TRUE(WriteBytes(source.filePath(u"camera.jpeg"_s), JpegWithExif(stored, 8)));
+        ASSERT_TRUE(WriteBytes(source.filePath(u"notes.txt"_s), "not a picture"));
+    }
+
+    Form_AlbumCreate* Open()
+    {
+        form = std::make_unique<Form_AlbumCreate>(nullptr);
+        form->openCommonInput = [](QWidget*) {};
+        form->openIndividualInput = [](QWidget*) {};
+        form->openWhatRegister = [](QWidget*) {};
+        form->show();
+        return form.get();
+    }
+    TileGrid* grid() { return form->findChild<TileGrid*>(u"TileGrid"_s); }
+    void ShowFolder(const QString& folder)
+    {
+        QSignalSpy drawn(grid(), &TileGrid::pageDrawn);
+        form->ShowFolder(folder);
+        if (drawn.isEmpty()) {
+            ASSERT_TRUE(drawn.wait(20000));
+        }
+    }
+    void ChooseWhatAndDate()
+    {
+        auto* ba = Find<QComboBox>(form.get(), u"C_Ba"_s);
+        ba->setCurrentIndex(1);
+        Q_EMIT ba->activated(1);
+        Find<QLineEdit>(form.get(), u"T_YY"_s)->setText(u"2020"_s);
+        Find<QLineEdit>(form.get(), u"T_MM"_s)->setText(u"5"_s);
+        Find<QLineEdit>(form.get(), u"T_DD"_s)->setText(u"3"_s);
+    }
+
+    TestAlbum album;
+    MessageRecorder messages;
+    QTemporaryDir source;
+    QTemporaryDir work;
+    std::unique_ptr<Form_AlbumCreate> form;
+};
+
+TEST_F(PhonePhotos, ListedShownUprightRegisteredUnderTheirTypeAndLoadedAgain)
+{
+    MakePhoneFolder();
+    Open();
+    ShowFolder(source.path());
+    ASSERT_EQ(form->Files(), (QStringList{u"camera.jpeg"_s, u"IMG_0001.heic"_s, u"IMG_0002.HEIF"_s,
+                                          u"logo.png"_s, u"sticker.webp"_s}));
+    // Every tile has its picture, turned upright: both turned photos stand on their short side.
+    for (int k = 0; k < 5; ++k) {
+        const QPixmap shown = Find<QLabel>(form.get(), u"Image1(%1)"_s.arg(k))->pixmap();
+        ASSERT_FALSE(shown.isNull()) << k;
+        EXPECT_EQ(shown.height() > shown.width(), k <= 1) << k;
+    }
+    EXPECT_TRUE(SameColours(Corners(Find<QLabel>(form.get(), u"Image1(1)"_s)->pixmap().toImage()),
+                            UprightCorners(6)));
+    EXPECT_TRUE(SameColours(Corners(Find<QLabel>(form.get(), u"Image1(0)"_s)->pixmap().toImage()),
+                            UprightCorners(8)));
+
+    ChooseWhatAndDate();
+    Find<QPushButton>(form.get(), u"B_Copy"_s)->click();
+    QSignalSpy drawn(grid(), &TileGrid::pageDrawn);
+    Find<QPushButton>(form.get(), u"S_New"_s)->click();
+    if (drawn.isEmpty()) {
+        ASSERT_TRUE(drawn.wait(20000));
+    }
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u' ').toStdString();
+
+    Zel_DBAccess db;
+    S_DBOpen(db);
+    EXPECT_EQ(Records(db), (QStringList{
+                               u"00003/202005/00001.JPEG 03 fav=0   00000"_s,
+                               u"00003/202005/00002.HEIC 03 fav=0   00000"_s,
+                               u"00003/202005/00003.HEIF 03 fav=0   00000"_s,
+                               u"00003/202005/00004.PNG 03 fav=0   00000"_s,
+                               u"00003/202005/00005.WEBP 03 fav=0   00000"_s,
+                           }));
+    // The player builds each path from the stored type, whatever its length, and finds a picture.
+    const QStringList types = {u"JPEG"_s, u"HEIC"_s, u"HEIF"_s, u"PNG"_s, u"WEBP"_s};
+    for (int i = 0; i < types.size(); ++i) {
+        PlayItem item;
+        item.what = 3;
+        item.year = 2020;
+        item.month = 5;
+        item.serial = Int16(i + 1);
+        item.fileType = types[i];
+        const QString path = F_PlayFilePath(item);
+        const QImage played = Zel_DecodePicture(path, QSize(40, 40));
+        EXPECT_FALSE(played.isNull()) << path.toStdString();
+    }
+    EXPECT_EQ(Zel_PictureSize(u"00003/202005/00002.HEIC"_s), QSize(80, 120));
+}
+
+TEST(SourceFolder, PhoneTypesListedInAnyLetterCase)
+{
+    QTemporaryDir dir;
+    for (const char16_t* name :
+         {u"a.heic", u"B.HEIF", u"c.Png", u"d.webp", u"e.JPEG", u"f.jpg", u"g.avif", u"h.txt"}) {
+        QFile(dir.filePath(QString::fromUtf16(name))).open(QIODevice::WriteOnly);
+    }
+    EXPECT_EQ(
+        Zel_PictureFiles(dir.path(), u"*.BMP;*.ICO;*.EMF;*.JPG;*.GIF;*.JPEG;*.PNG;*.HEIC;*.HEIF;*.WEBP"_s),
+        (QStringList{u"a.heic"_s, u"B.HEIF"_s, u"c.Png"_s, u"d.webp"_s, u"e.JPEG"_s, u"f.jpg"_s}));
+}
+
+} // namespace
