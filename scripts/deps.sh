@@ -13,6 +13,8 @@ packages+=(cups cups-daemon cups-filters cups-client cups-bsd printer-driver-cup
 # Photos from phones: HEIF/HEIC through libheif, WebP through Qt's image plugins; the tests make their
 # HEIC files with heif-enc.
 packages+=(libheif-dev libheif-examples qt6-image-formats-plugins)
+# Content fingerprints of photos, so a photo is not registered twice.
+packages+=(libxxhash-dev)
 # Names typed on a phone keyboard carry emoji: without a colour emoji font they show as empty boxes.
 packages+=(fonts-noto-color-emoji)
 

@@ -68,6 +68,7 @@ Form_AlbumCreate::Form_AlbumCreate(QWidget* parent) : TileScreen(parent, Zel_Ope
     connect(m_cameraDate, &QPushButton::clicked, this, &Form_AlbumCreate::B_CameraDate_Click);
     ConnectCommon(m_ba);
 
+    StartFingerprints();
     // The working folder first, as the folder tree shows when the screen opens.
     ShowFolder(m_album);
     ChangeOn = true;
@@ -156,6 +157,8 @@ void Form_AlbumCreate::S_LoadFolder()
     const Zel_BusyPointer busy;
     m_paging.pageTop = 0;
     m_pending->clear();
+    m_registered.clear();
+    m_confirmed.clear();
     G_PhotoFolder = m_folder;
     m_files = Zel_PictureFiles(m_folder, m_pattern->text());
     m_fileList->clear();
@@ -194,6 +197,10 @@ void Form_AlbumCreate::Mark(int tile, int option)
     if (f >= m_marks.size()) {
         return;
     }
+    if (option != 2 && !ConfirmRegisteredMark(f)) {
+        m_grid->ShowMark(tile, m_marks.at(f));
+        return;
+    }
     S_CreateChoose(m_marks[f], QString::number(option));
     m_grid->ShowMark(tile, m_marks.at(f));
     S_CpMvList();
@@ -205,6 +212,11 @@ void Form_AlbumCreate::Favourite(int tile, bool checked)
     if (f >= m_marks.size()) {
         return;
     }
+    // A favourite is marked for copying too: a registered file is asked about first.
+    if (checked && m_marks.at(f).Mark == kMarkNone && !ConfirmRegisteredMark(f)) {
+        m_grid->ShowMark(tile, m_marks.at(f));
+        return;
+    }
     S_CreateFavourite(m_marks[f], checked);
     m_grid->ShowMark(tile, m_marks.at(f));
     S_CpMvList();
@@ -212,10 +224,12 @@ void Form_AlbumCreate::Favourite(int tile, bool checked)
 
 void Form_AlbumCreate::MarkAll(const QString& code)
 {
+    int skipped = 0;
     if (code == kMarkNone) {
         S_CancelAll(m_marks);
     } else {
         S_CreateMarkAll(m_marks, code);
+        skipped = SkipRegistered();
     }
     for (int j = 0; j < m_paging.TilesShown(); ++j) {
         const int f = m_paging.pageTop + j;
@@ -224,6 +238,12 @@ void Form_AlbumCreate::MarkAll(const QString& code)
         }
     }
     S_CpMvList();
+    if (skipped > 0) {
+        Zel_MsgInfo(
+            this,
+            u"アルバムに登録済みの写真（または同じ写真の二枚目）%1枚は選びませんでした。　登録し直す写真は一枚ずつ選んで下さい。"_s
+                .arg(skipped));
+    }
 }
 
 void Form_AlbumCreate::B_Copy_Click()
@@ -338,6 +358,9 @@ void Form_AlbumCreate::S_New_Click()
     }
     m_progress->hide();
     setEnabled(true);
+    // What was just registered is in the album now: the same files elsewhere are found.
+    m_known.Load(m_db);
+    m_registered.clear();
 
     QStringList failures;
     for (const PhotoOutcome& o : outcomes) {

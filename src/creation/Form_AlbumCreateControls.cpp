@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QTreeView>
 
 using namespace Qt::StringLiterals;
@@ -83,6 +84,11 @@ void Form_AlbumCreate::buildControls()
     m_pattern->setAccessibleName(u"ファイルの種類"_s);
     m_pattern->hide();
     BuildButtonRow(u"登録するファイル"_s, u"全て複写"_s, u"全て移動"_s);
+    m_fillProgress = new QProgressBar(this);
+    m_fillProgress->setObjectName(u"ProgressBar2"_s);
+    m_fillProgress->setAccessibleName(u"登録済みの写真を調べています"_s);
+    m_fillProgress->setFormat(u"登録済みの写真を調べています %v / %m"_s);
+    m_fillProgress->hide();
 }
 
 void Form_AlbumCreate::S_Layout()
@@ -106,4 +112,5 @@ void Form_AlbumCreate::S_Layout()
     const int pendingTop = driveTop + kBoxHeight + dirHeight;
     Zel_Place(m_pending, 0, pendingTop, kPanel, std::max(300, buttonTop - 150 - pendingTop));
     PlaceButtonRow(buttonTop, buttonTop + kButtonHeight);
+    Zel_Place(m_fillProgress, 500, buttonTop + kButtonHeight + 220, std::max(0, W - 1000), 240);
 }

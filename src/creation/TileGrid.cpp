@@ -65,6 +65,14 @@ TileGrid::TileGrid(const Style& style, QWidget* parent) : QWidget(parent), m_sty
         t.camera->setAutoFillBackground(true);
         t.camera->setAttribute(Qt::WA_TransparentForMouseEvents);
         t.camera->hide();
+        t.registered = new QLabel(t.frame);
+        t.registered->setObjectName(Indexed(u"L_Registered", k));
+        t.registered->setAlignment(Qt::AlignCenter);
+        t.registered->setWordWrap(true);
+        t.registered->setAutoFillBackground(true);
+        t.registered->setAttribute(Qt::WA_TransparentForMouseEvents);
+        Paint(t.registered, QColor(255, 225, 160));
+        t.registered->hide();
         t.group = new QButtonGroup(t.frame);
         static constexpr std::array<const char16_t*, 3> kNames = {u"Option1", u"Option2", u"Option3"};
         for (int o = 0; o < 3; ++o) {
@@ -150,6 +158,7 @@ void TileGrid::HideAll()
         t.image->clear();
         t.done->hide();
         t.camera->hide();
+        t.registered->hide();
     }
 }
 
@@ -218,6 +227,7 @@ void TileGrid::DrawPage(const QVector<TileContent>& tiles, bool enlarge, QProgre
         }
         t.fav->setAccessibleName(u"お気に入り "_s + c.name);
         t.done->setVisible(c.mark.Done);
+        t.registered->hide();
         t.image->setVisible(!c.mark.Done);
         SetEnabledMarks(k, !c.mark.Done);
         if (!c.mark.Done) {
@@ -257,6 +267,15 @@ void TileGrid::PictureReady(quint64 page, const PictureResult& result)
     if (!result.image.isNull() && result.taken.isValid()) {
         Q_EMIT cameraDateRead(result.slot, result.taken.date());
     }
+}
+
+void TileGrid::ShowRegistered(int k, const QString& text)
+{
+    Tile& t = m_tiles.at(static_cast<std::size_t>(k));
+    t.registered->setText(text);
+    t.registered->setAccessibleName(text.isEmpty() ? QString() : text + u" "_s + t.name);
+    t.registered->setVisible(!text.isEmpty() && !t.done->isVisible());
+    t.registered->raise();
 }
 
 void TileGrid::ShowCameraDate(int k, const QString& text)

@@ -60,6 +60,9 @@ public:
     void ShowMark(int k, const PhotoMark& mark);
     void SetMoveAllowed(int k, bool allowed);
     void SetEnabledMarks(int k, bool enabled);
+    // That tile k's file is in the album already (L_Registered(k), over the picture's top); an empty
+    // text hides it. Drawing a page hides it.
+    void ShowRegistered(int k, const QString& text);
     // The camera's date under tile k's picture (L_Camera(k)); an empty text hides it.
     void ShowCameraDate(int k, const QString& text);
 
@@ -89,6 +92,7 @@ private:
         QCheckBox* fav = nullptr;
         QLabel* done = nullptr;
         QLabel* camera = nullptr;
+        QLabel* registered = nullptr;
         QString name;
     };
     void PlaceInside(Tile& tile, const QSize& size);

@@ -319,6 +319,9 @@ void TileScreen::DrawCurrentPage()
         tiles.append(PageTile(m_paging.pageTop + j));
     }
     m_grid->DrawPage(tiles, G_EditZoom != 0, m_progress);
+    for (int j = 0; j < tiles.size(); ++j) {
+        m_grid->ShowRegistered(j, TileNote(m_paging.pageTop + j));
+    }
 }
 
 void TileScreen::ShowPending(const QStringList& lines)

@@ -81,6 +81,8 @@ protected:
     // The photos the grid pages through, and what tile f of them shows.
     virtual int PhotoCount() const = 0;
     virtual TileContent PageTile(int f) const = 0;
+    // What tile f says over its picture (that it is registered already); empty for nothing.
+    virtual QString TileNote(int /*f*/) const { return {}; }
     // Tells the individual input which photo p is.
     virtual void NamePhoto(int p) = 0;
     virtual void ForgetPhotos() { m_marks.clear(); }

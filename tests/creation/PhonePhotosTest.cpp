@@ -8,13 +8,13 @@
 #include "creation/SourceFolder.h"
 #include "creation/TileGrid.h"
 #include "platform/PictureLoader.h"
-#include "play/PlayLogic.h"
 
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -127,20 +127,99 @@ TEST_F(PhonePhotos, ListedShownUprightRegisteredUnderTheirTypeAndLoadedAgain)
                                u"00003/202005/00004.PNG 03 fav=0   00000"_s,
                                u"00003/202005/00005.WEBP 03 fav=0   00000"_s,
                            }));
-    // The player builds each path from the stored type, whatever its length, and finds a picture.
+    // Each stored file is found again by the path its record gives, whatever the type's length.
     const QStringList types = {u"JPEG"_s, u"HEIC"_s, u"HEIF"_s, u"PNG"_s, u"WEBP"_s};
     for (int i = 0; i < types.size(); ++i) {
-        PlayItem item;
-        item.what = 3;
-        item.year = 2020;
-        item.month = 5;
-        item.serial = Int16(i + 1);
-        item.fileType = types[i];
-        const QString path = F_PlayFilePath(item);
-        const QImage played = Zel_DecodePicture(path, QSize(40, 40));
-        EXPECT_FALSE(played.isNull()) << path.toStdString();
+        const QString path = F_PhotoPath(3, 2020, 5, i + 1, types[i]);
+        EXPECT_FALSE(Zel_DecodePicture(path, QSize(40, 40)).isNull()) << path.toStdString();
     }
     EXPECT_EQ(Zel_PictureSize(u"00003/202005/00002.HEIC"_s), QSize(80, 120));
+}
+
+// A folder registered once: shown again, every tile says so and 全て複写 passes them over; a file
+// renamed into another folder is still found; the same photo twice in a folder goes in once; a
+// registered file marked by hand is asked about once.
+TEST_F(PhonePhotos, RegisteredPhotosAreToldSkippedAndAskedAbout)
+{
+    for (int i = 0; i < 3; ++i) {
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(QColor(40 * i, 100, 200 - 50 * i));
+        ASSERT_TRUE(image.save(source.filePath(u"p%1.jpg"_s.arg(i)), "JPG"));
+    }
+    Open();
+    ShowFolder(source.path());
+    ChooseWhatAndDate();
+    auto press = [this](const QString& name) {
+        QSignalSpy drawn(grid(), &TileGrid::pageDrawn);
+        Find<QPushButton>(form.get(), name)->click();
+        if (name == u"S_New"_s && drawn.isEmpty()) {
+            ASSERT_TRUE(drawn.wait(20000));
+        }
+    };
+    press(u"B_Copy"_s);
+    press(u"S_New"_s);
+    ASSERT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u' ').toStdString();
+    const QString said = u"登録済み（花火 2020/05/03）"_s;
+    auto registered = [this](int k) { return Find<QLabel>(form.get(), u"L_Registered(%1)"_s.arg(k)); };
+
+    // The same folder again: all three are known, and 全て複写 marks none of them.
+    ShowFolder(source.path());
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_TRUE(registered(k)->isVisible()) << k;
+        EXPECT_EQ(registered(k)->text(), said);
+    }
+    press(u"B_Copy"_s);
+    EXPECT_EQ(messages.texts(),
+              QStringList{u"アルバムに登録済みの写真（または同じ写真の二枚目）3枚は選びませんでした。"
+                          u"　登録し直す写真は一枚ずつ選んで下さい。"_s});
+    for (const PhotoMark& mark : form->FileMarks()) {
+        EXPECT_EQ(mark.Mark, kMarkNone);
+    }
+    EXPECT_FALSE(Find<QPushButton>(form.get(), u"S_New"_s)->isEnabled()) << "nothing to register";
+
+    // Another folder: p1 renamed, a new photo under two names, and one more new photo.
+    QTemporaryDir other;
+    ASSERT_TRUE(QFile::copy(source.filePath(u"p1.jpg"_s), other.filePath(u"renamed.jpg"_s)));
+    QImage fresh(64, 48, QImage::Format_RGB32);
+    fresh.fill(Qt::darkMagenta);
+    ASSERT_TRUE(fresh.save(other.filePath(u"a.jpg"_s), "JPG"));
+    ASSERT_TRUE(QFile::copy(other.filePath(u"a.jpg"_s), other.filePath(u"a copy.jpg"_s)));
+    fresh.fill(Qt::darkCyan);
+    ASSERT_TRUE(fresh.save(other.filePath(u"b.jpg"_s), "JPG"));
+    messages.clear();
+    ShowFolder(other.path());
+    ASSERT_EQ(form->Files(), (QStringList{u"a copy.jpg"_s, u"a.jpg"_s, u"b.jpg"_s, u"renamed.jpg"_s}));
+    EXPECT_FALSE(registered(0)->isVisible());
+    EXPECT_FALSE(registered(2)->isVisible());
+    EXPECT_TRUE(registered(3)->isVisible());
+    press(u"B_Copy"_s);
+    EXPECT_EQ(messages.texts().size(), 1);
+    QStringList marks;
+    for (const PhotoMark& mark : form->FileMarks()) {
+        marks << mark.Mark;
+    }
+    EXPECT_EQ(marks, (QStringList{kMarkFirst, kMarkNone, kMarkFirst, kMarkNone}))
+        << "the second a, the known p1";
+
+    // By hand: asked once; No leaves it unmarked, Yes marks it, and it is not asked again.
+    messages.clear();
+    messages.answers = {MsgAnswer::No};
+    Find<QRadioButton>(form.get(), u"Option1(3)"_s)->click();
+    EXPECT_EQ(form->FileMarks()[3].Mark, kMarkNone);
+    EXPECT_FALSE(Find<QRadioButton>(form.get(), u"Option1(3)"_s)->isChecked());
+    messages.answers = {MsgAnswer::Yes};
+    Find<QRadioButton>(form.get(), u"Option1(3)"_s)->click();
+    EXPECT_EQ(form->FileMarks()[3].Mark, kMarkFirst);
+    Find<QRadioButton>(form.get(), u"Option3(3)"_s)->click();
+    Find<QRadioButton>(form.get(), u"Option1(3)"_s)->click();
+    EXPECT_EQ(
+        messages.texts(),
+        (QStringList{u"この写真はアルバムに登録済みです（花火 2020/05/03）。　もう一度登録しますか。"_s,
+                     u"この写真はアルバムに登録済みです（花火 2020/05/03）。　もう一度登録しますか。"_s}));
+    press(u"S_New"_s);
+    Zel_DBAccess db;
+    S_DBOpen(db);
+    EXPECT_EQ(Records(db).size(), 3 + 3) << "a, b and p1 once more";
 }
 
 TEST(SourceFolder, PhoneTypesListedInAnyLetterCase)
