@@ -4,9 +4,11 @@
 #include "ScreenDriver.h"
 #include "StoreFixture.h"
 
+#include "creation/CameraDate.h"
 #include "creation/Form_AlbumCreate.h"
 #include "creation/SourceFolder.h"
 #include "creation/TileGrid.h"
+#include "platform/Clock.h"
 #include "platform/PictureLoader.h"
 
 #include <QComboBox>
@@ -220,6 +222,81 @@ TEST_F(PhonePhotos, RegisteredPhotosAreToldSkippedAndAskedAbout)
     Zel_DBAccess db;
     S_DBOpen(db);
     EXPECT_EQ(Records(db).size(), 3 + 3) << "a, b and p1 once more";
+}
+
+TEST(CameraDate, UsedOnlyWithinTheErasAndNotAfterToday)
+{
+    const EraList eras = {{u"明治"_s, {1868, 1, 25}}, {u"昭和"_s, {1926, 12, 25}}};
+    const QDate today(2026, 12, 13);
+    struct Case {
+        QDate taken;
+        CameraDateUse use;
+        QString text;
+    };
+    const Case cases[] = {
+        {{}, CameraDateUse::None, {}},
+        {{1988, 5, 3}, CameraDateUse::Usable, u"撮影 1988/05/03"_s},
+        {today, CameraDateUse::Usable, u"撮影 2026/12/13"_s},
+        {today.addDays(1), CameraDateUse::Future, u"撮影 2026/12/14（未来の日付）"_s},
+        {{1868, 1, 25}, CameraDateUse::Usable, u"撮影 1868/01/25"_s},
+        {{1868, 1, 24}, CameraDateUse::BeforeEras, u"撮影 1868/01/24（元号の範囲外）"_s},
+    };
+    for (const Case& c : cases) {
+        const CameraDateUse use = F_CameraDateUse(c.taken, eras, today);
+        EXPECT_EQ(use, c.use) << c.taken.toString().toStdString();
+        EXPECT_EQ(F_CameraDateText(c.taken, use), c.text);
+    }
+    EXPECT_EQ(F_CameraDateUse({1988, 5, 3}, {}, today), CameraDateUse::BeforeEras)
+        << "no era table: no era year";
+}
+
+// The tiles show each camera date; one action gives every marked photo with a usable one its own
+// date, tells about the future one, and leaves the others on the common date.
+TEST_F(PhonePhotos, CameraDatesShownAndUsedForTheMarkedPhotos)
+{
+    Zel_SetClock(QDateTime({2026, 12, 13}, {12, 0}));
+    const QImage stored = FourColours(QSize(90, 60));
+    const QString jpeg = work.filePath(u"source.jpg"_s);
+    ASSERT_TRUE(WriteBytes(jpeg, JpegWithExif(stored, 1, {}, "2019:08:15 09:30:00")));
+    ASSERT_TRUE(MakeHeic(jpeg, source.filePath(u"a.heic"_s)));
+    ASSERT_TRUE(WriteBytes(source.filePath(u"b.jpg"_s), JpegWithExif(stored, 1, "1988:05:03 10:00:00")));
+    ASSERT_TRUE(WriteBytes(source.filePath(u"c.jpg"_s),
+                           JpegWithExif(stored.mirrored(), 1, {}, "2999:01:01 00:00:00")));
+    ASSERT_TRUE(WriteBytes(source.filePath(u"d.jpg"_s), JpegWithExif(stored.mirrored(true, true), 1)));
+    ASSERT_TRUE(WriteBytes(source.filePath(u"e.jpg"_s),
+                           JpegWithExif(stored.rgbSwapped(), 1, {}, "2001:01:01 00:00:00")));
+    Open();
+    ShowFolder(source.path());
+    auto camera = [this](int k) { return Find<QLabel>(form.get(), u"L_Camera(%1)"_s.arg(k)); };
+    EXPECT_EQ(camera(0)->text(), u"撮影 2019/08/15"_s);
+    EXPECT_EQ(camera(1)->text(), u"撮影 1988/05/03"_s);
+    EXPECT_EQ(camera(2)->text(), u"撮影 2999/01/01（未来の日付）"_s);
+    EXPECT_TRUE(camera(2)->isVisible());
+    EXPECT_FALSE(camera(3)->isVisible()) << "no date, nothing said";
+
+    ChooseWhatAndDate();
+    for (int k = 0; k < 4; ++k) {
+        Find<QRadioButton>(form.get(), u"Option1(%1)"_s.arg(k))->click();
+    }
+    Find<QPushButton>(form.get(), u"B_CameraDate"_s)->click();
+    EXPECT_EQ(messages.texts(),
+              QStringList{u"2枚の写真に撮影日を入れました。　撮影日が未来の日付か元号の範囲外の写真が1枚"
+                          u"あります。　これらは共通の日付のままです。"_s});
+    QSignalSpy drawn(grid(), &TileGrid::pageDrawn);
+    Find<QPushButton>(form.get(), u"S_New"_s)->click();
+    if (drawn.isEmpty()) {
+        ASSERT_TRUE(drawn.wait(20000));
+    }
+    Zel_DBAccess db;
+    S_DBOpen(db);
+    EXPECT_EQ(Records(db), (QStringList{
+                               u"00003/198805/00002.JPG 03 fav=0   00000"_s,
+                               u"00003/201908/00001.HEIC 15 fav=0   00000"_s,
+                               u"00003/202005/00003.JPG 03 fav=0   00000"_s,
+                               u"00003/202005/00004.JPG 03 fav=0   00000"_s,
+                           }))
+        << "e.jpg was not marked";
+    Zel_SetClock(std::nullopt);
 }
 
 TEST(SourceFolder, PhoneTypesListedInAnyLetterCase)
