@@ -142,6 +142,7 @@ void TileGrid::PlaceInside(Tile& t, const QSize& size)
     // Over the foot of the picture box: the picture keeps the whole box.
     Zel_Place(t.camera, kPictureLeft, kPictureTop + std::max(0, boxHeight - 260), boxWidth,
               std::min(260, boxHeight));
+    Zel_Place(t.registered, kPictureLeft, kPictureTop, boxWidth, std::min(520, boxHeight));
 }
 
 QSize TileGrid::BoxSize() const
