@@ -1,10 +1,12 @@
 // The picture pipeline on 12-megapixel photos, each goal against its baseline measured in the same
 // iteration: a cold page of 36 tiles on the pool against 36 decodes one after another on one core,
-// going back to a page against loading it cold, a decode for a 320x240 box against a full decode;
-// a page whose thumbnails are in the desktop's cache, and the first page writing them, against the
-// cold page without the cache.
+// going back to a page against loading it cold, a decode for a 320x240 box against a full decode,
+// a phone's 12-megapixel HEIC for a tile against the JPEG for the same tile, and reading the camera
+// dates of a page against decoding it; a page whose thumbnails are in the desktop's cache, and the
+// first page writing them, against the cold page without the cache.
 #include "platform/PictureFit.h"
 #include "platform/PictureLoader.h"
+#include "platform/PictureSource.h"
 #include "platform/ThumbnailCache.h"
 
 #include <QCoreApplication>
@@ -13,6 +15,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -31,6 +34,7 @@ const QSize kTileBox(200, 150);
 
 QStringList g_pageA;
 QStringList g_pageB;
+QString g_heic;
 
 // Gradients, soft shapes and sensor-like noise: about the size of a camera's JPEG.
 QImage photo(int seed)
@@ -49,7 +53,20 @@ QImage photo(int seed)
     return image;
 }
 
-// Four different photos, each copied under many names: every path is its own cache entry.
+// A camera's EXIF block with its date (DateTime in IFD0), put in front of the JPEG's segments.
+QByteArray withCameraDate(const QByteArray& jpeg)
+{
+    QByteArray tiff("MM\0\x2A\0\0\0\x08\0\x01\x01\x32\0\x02\0\0\0\x14\0\0\0\x1A\0\0\0\0", 26);
+    tiff += QByteArray("2019:08:15 09:30:00\0", 20);
+    const QByteArray body = QByteArray("Exif\0\0", 6) + tiff;
+    QByteArray segment("\xFF\xE1", 2);
+    segment += char((body.size() + 2) >> 8);
+    segment += char((body.size() + 2) & 0xFF);
+    return jpeg.left(2) + segment + body + jpeg.mid(2);
+}
+
+// Four different photos, each copied under many names: every path is its own cache entry. The
+// first also as a phone's HEIC, with the thumbnail phones put in it.
 void makePhotos(const QString& folder)
 {
     QStringList originals;
@@ -58,6 +75,19 @@ void makePhotos(const QString& folder)
         if (!photo(i).save(originals.last(), "JPG", 90)) {
             std::abort();
         }
+        QFile file(originals.last());
+        if (!file.open(QIODevice::ReadWrite)) {
+            std::abort();
+        }
+        const QByteArray dated = withCameraDate(file.readAll());
+        file.seek(0);
+        file.write(dated);
+    }
+    g_heic = QDir(folder).filePath(u"IMG_0001.HEIC"_s);
+    QProcess encoder;
+    encoder.start(u"heif-enc"_s, {u"-q"_s, u"80"_s, u"-t"_s, u"320"_s, u"-o"_s, g_heic, originals[0]});
+    if (!encoder.waitForFinished(600000) || encoder.exitCode() != 0) {
+        std::abort();
     }
     for (int i = 0; i < 2 * kTiles; ++i) {
         const QString path = QDir(folder).filePath(u"IMG_%1.JPG"_s.arg(i, 4, 10, QChar(u'0')));
@@ -220,6 +250,61 @@ void BM_ScaledDecode(benchmark::State& state)
     state.counters["ratio_scaled_decode"] = scaledTotal / fullTotal;
 }
 BENCHMARK(BM_ScaledDecode)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_HeicScaled(benchmark::State& state)
+{
+    const QString jpeg = g_pageA.first();
+    const QSize box = Zel_FitInBox(kPhoto, kTileBox, false).size();
+    double jpegTotal = 0;
+    double heicTotal = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        const QImage fromJpeg = Zel_DecodePicture(jpeg, box);
+        jpegTotal += double(timer.nsecsElapsed()) / 1e9;
+        timer.restart();
+        const QImage fromHeic = Zel_DecodePicture(g_heic, box);
+        const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        heicTotal += seconds;
+        state.SetIterationTime(seconds);
+        if (fromJpeg.size() != box || fromHeic.size() != box) {
+            std::abort();
+        }
+    }
+    state.counters["jpeg_tile_ms"] = 1000 * jpegTotal / double(state.iterations());
+    state.counters["ratio_heic_scaled"] = heicTotal / jpegTotal;
+}
+BENCHMARK(BM_HeicScaled)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The camera dates of a page read from the files' headers, against decoding that page's tiles.
+void BM_CameraDate(benchmark::State& state)
+{
+    const QSize box = Zel_FitInBox(kPhoto, kTileBox, false).size();
+    double decodeTotal = 0;
+    double dateTotal = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        for (const QString& path : std::as_const(g_pageB)) {
+            if (Zel_DecodePicture(path, box).isNull()) {
+                std::abort();
+            }
+        }
+        decodeTotal += double(timer.nsecsElapsed()) / 1e9;
+        timer.restart();
+        for (const QString& path : std::as_const(g_pageB)) {
+            if (!PictureSource(path).cameraDate().isValid()) {
+                std::abort();
+            }
+        }
+        const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        dateTotal += seconds;
+        state.SetIterationTime(seconds);
+    }
+    state.counters["decode_page_ms"] = 1000 * decodeTotal / double(state.iterations());
+    state.counters["ratio_camera_date"] = dateTotal / decodeTotal;
+}
+BENCHMARK(BM_CameraDate)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // Registering 500 photos of 4 MB into the album store, against the shell's cp and mv of the same
 // files in the same run. Registration places each file durably and commits its record one photo at
-// a time; cp and mv only leave their work to the page cache.
+// a time; cp and mv only leave their work to the page cache. And registering by copy with content
+// fingerprints (hashed while the data is copied) against the same without them.
 
 #include "AlbumMaker.h"
 #include "creation/AlbumEntry.h"
@@ -170,7 +171,34 @@ void BM_RegisterMove(benchmark::State& state)
     state.counters["mv_s"] = mv / double(state.iterations());
 }
 
+// Each round registers the photos twice, into fresh albums, with and without fingerprints, in
+// alternating order so neither always meets a warmer page cache.
+void BM_RegisterFingerprint(benchmark::State& state)
+{
+    const Sources& src = sources();
+    double with = 0;
+    double without = 0;
+    int round = 0;
+    for (auto _ : state) {
+        for (const bool on : {round % 2 == 0, round % 2 != 0}) {
+            Zel_SetEntryFingerprints(on);
+            ::sync();
+            Album album;
+            const double t = album.registerAll(src.dir.path(), u"0"_s);
+            (on ? with : without) += t;
+            if (on) {
+                state.SetIterationTime(t);
+            }
+        }
+        ++round;
+    }
+    Zel_SetEntryFingerprints(true);
+    state.counters["without_s"] = without / double(state.iterations());
+    state.counters["ratio_fingerprint"] = with / without;
+}
+
 BENCHMARK(BM_RegisterCopy)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegisterFingerprint)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RegisterMove)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -10,6 +10,11 @@ packages=(build-essential cmake pkg-config qt6-base-dev qt6-translations-l10n li
 # own session bus.
 packages+=(cups cups-daemon cups-filters cups-client cups-bsd printer-driver-cups-pdf ghostscript poppler-utils
            dbus-daemon)
+# Photos from phones: HEIF/HEIC through libheif, WebP through Qt's image plugins; the tests make their
+# HEIC files with heif-enc.
+packages+=(libheif-dev libheif-examples qt6-image-formats-plugins)
+# Content fingerprints of photos, so a photo is not registered twice.
+packages+=(libxxhash-dev)
 # Names typed on a phone keyboard carry emoji: without a colour emoji font they show as empty boxes.
 packages+=(fonts-noto-color-emoji)
 

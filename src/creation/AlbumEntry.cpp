@@ -68,6 +68,18 @@ bool F_InsertPhoto(Zel_DBAccess& db, const PhotoValues& values, int serial, cons
         {values.yy, values.mm, values.dd, values.what, serial, fav, values.title, values.personCode(), type});
 }
 
+bool F_InsertPhoto(Zel_DBAccess& db, const PhotoValues& values, int serial, const QString& fav,
+                   const QString& type, const QString& fingerprint)
+{
+    if (fingerprint.isEmpty()) {
+        return F_InsertPhoto(db, values, serial, fav, type);
+    }
+    return db.F_MDBInsert(u"管理DB"_s, QString::fromUtf16(kPhotoFields) + u",ka_hash"_s,
+                          u"?,?,?,?,?,?,?,?,?,?"_s,
+                          {values.yy, values.mm, values.dd, values.what, serial, fav, values.title,
+                           values.personCode(), type, fingerprint});
+}
+
 void S_FolderMake(const QVector<PhotoMark>& marks, const BatchValues& batch)
 {
     // Most photos of a run share a folder or a few: each is made once, and only for a photo that
@@ -89,6 +101,13 @@ namespace {
 
 // Copies prepared ahead of the photo being registered.
 constexpr std::size_t kCopiesAhead = 8;
+
+// Whether registration keeps fingerprints (the benchmark's baseline turns them off).
+bool& fingerprints()
+{
+    static bool on = true;
+    return on;
+}
 
 std::function<void(int, QStringView)>& stepHook()
 {
@@ -206,7 +225,10 @@ PhotoOutcome registerOne(Zel_DBAccess& db, RunDurability& run, SerialSearch& sea
         }
         step(p, u"placed");
         run.Touched(target);
-        if (!F_InsertPhoto(db, v, serial, fav, type)) {
+        // A copy's data was hashed on its way in; a moved file is not read here: the background fill
+        // gives it its fingerprint, so a move stays a matter of names.
+        const QString fingerprint = move || !fingerprints() ? QString() : copy->fingerprint();
+        if (!F_InsertPhoto(db, v, serial, fav, type, fingerprint)) {
             const FileResult undone = move ? Zel_UndoMove(source, target, kind) : Zel_RemoveFile(target);
             out.reason = target + u": 管理DB に登録できません。"_s;
             if (!undone.ok()) {
@@ -229,6 +251,11 @@ PhotoOutcome registerOne(Zel_DBAccess& db, RunDurability& run, SerialSearch& sea
 }
 
 } // namespace
+
+void Zel_SetEntryFingerprints(bool on)
+{
+    fingerprints() = on;
+}
 
 void Zel_SetEntryStepHook(std::function<void(int photo, QStringView step)> hook)
 {
@@ -260,7 +287,7 @@ QVector<PhotoOutcome> S_AlbumEntry(Zel_DBAccess& db, const QString& sourceFolder
     auto prepare = [&](int p) {
         const PhotoValues v = F_PhotoValues(p, batch);
         return std::async(std::launch::async, &PreparedCopy::Prepare, folder + files[p],
-                          F_MonthFolder(v.what, v.yy, v.mm));
+                          F_MonthFolder(v.what, v.yy, v.mm), fingerprints());
     };
     std::map<int, std::future<PreparedCopy>> ahead;
     int scheduled = -1; // the last photo looked at for preparing

@@ -64,9 +64,14 @@ QVector<PhotoOutcome> S_AlbumEntry(Zel_DBAccess& db, const QString& sourceFolder
 // A seam for crash tests: runs after a photo's file is placed ("placed") and after its record is
 // committed ("recorded"). Empty by default.
 void Zel_SetEntryStepHook(std::function<void(int photo, QStringView step)> hook);
+// For the benchmark's baseline: registration without fingerprints (on by default).
+void Zel_SetEntryFingerprints(bool on);
 
 // The fields of a 管理DB record as registration writes them.
 inline constexpr const char16_t* kPhotoFields =
     u"Ka_yy,Ka_mm,Ka_dd,ka_baid,ka_syaid,ka_ok,ka_taitol,ka_nameid,ka_keisiki";
 bool F_InsertPhoto(Zel_DBAccess& db, const PhotoValues& values, int serial, const QString& fav,
                    const QString& type);
+// The same with the photo's content fingerprint (ka_hash); an empty one is left for the background fill.
+bool F_InsertPhoto(Zel_DBAccess& db, const PhotoValues& values, int serial, const QString& fav,
+                   const QString& type, const QString& fingerprint);

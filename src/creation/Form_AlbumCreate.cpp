@@ -1,5 +1,7 @@
 #include "Form_AlbumCreate.h"
 
+#include "FingerprintFill.h"
+
 #include "AlbumEntry.h"
 #include "SourceFolder.h"
 
@@ -11,6 +13,7 @@
 #include "master/EraTable.h"
 #include "master/Form_WhatRegister.h"
 #include "platform/BusyPointer.h"
+#include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "platform/Pictures.h"
 #include "platform/Twips.h"
@@ -74,8 +77,10 @@ Form_AlbumCreate::Form_AlbumCreate(QWidget* parent) : TileScreen(parent, Zel_Ope
     connect(m_firstAll, &QPushButton::clicked, this, &Form_AlbumCreate::B_Copy_Click);
     connect(m_secondAll, &QPushButton::clicked, this, &Form_AlbumCreate::B_Move_Click);
     connect(m_cancelAll, &QPushButton::clicked, this, &Form_AlbumCreate::B_Cancel_Click);
+    connect(m_cameraDate, &QPushButton::clicked, this, &Form_AlbumCreate::B_CameraDate_Click);
     ConnectCommon(m_ba);
 
+    StartFingerprints();
     // The working folder first, as the folder tree shows when the screen opens.
     ShowFolder(m_album);
     ChangeOn = true;
@@ -189,6 +194,8 @@ void Form_AlbumCreate::S_LoadFolder()
     const Zel_BusyPointer busy;
     m_paging.pageTop = 0;
     m_pending->clear();
+    m_registered.clear();
+    m_confirmed.clear();
     G_PhotoFolder = m_folder;
     m_files = Zel_PictureFiles(m_folder, m_pattern->text());
     m_fileList->clear();
@@ -227,6 +234,10 @@ void Form_AlbumCreate::Mark(int tile, int option)
     if (f >= m_marks.size()) {
         return;
     }
+    if (option != 2 && !ConfirmRegisteredMark(f)) {
+        m_grid->ShowMark(tile, m_marks.at(f));
+        return;
+    }
     S_CreateChoose(m_marks[f], QString::number(option));
     m_grid->ShowMark(tile, m_marks.at(f));
     S_CpMvList();
@@ -238,6 +249,11 @@ void Form_AlbumCreate::Favourite(int tile, bool checked)
     if (f >= m_marks.size()) {
         return;
     }
+    // A favourite is marked for copying too: a registered file is asked about first.
+    if (checked && m_marks.at(f).Mark == kMarkNone && !ConfirmRegisteredMark(f)) {
+        m_grid->ShowMark(tile, m_marks.at(f));
+        return;
+    }
     S_CreateFavourite(m_marks[f], checked);
     m_grid->ShowMark(tile, m_marks.at(f));
     S_CpMvList();
@@ -245,10 +261,12 @@ void Form_AlbumCreate::Favourite(int tile, bool checked)
 
 void Form_AlbumCreate::MarkAll(const QString& code)
 {
+    int skipped = 0;
     if (code == kMarkNone) {
         S_CancelAll(m_marks);
     } else {
         S_CreateMarkAll(m_marks, code);
+        skipped = SkipRegistered();
     }
     for (int j = 0; j < m_paging.TilesShown(); ++j) {
         const int f = m_paging.pageTop + j;
@@ -257,6 +275,12 @@ void Form_AlbumCreate::MarkAll(const QString& code)
         }
     }
     S_CpMvList();
+    if (skipped > 0) {
+        Zel_MsgInfo(
+            this,
+            u"アルバムに登録済みの写真（または同じ写真の二枚目）%1枚は選びませんでした。　登録し直す写真は一枚ずつ選んで下さい。"_s
+                .arg(skipped));
+    }
 }
 
 void Form_AlbumCreate::B_Copy_Click()
@@ -272,6 +296,19 @@ void Form_AlbumCreate::B_Move_Click()
 void Form_AlbumCreate::B_Cancel_Click()
 {
     MarkAll(kMarkNone);
+}
+
+void Form_AlbumCreate::B_CameraDate_Click()
+{
+    const CameraDatesUsed r = S_UseCameraDates(m_marks, m_folder, m_files, m_eras, Zel_Today());
+    QString text = r.used > 0 ? u"%1枚の写真に撮影日を入れました。"_s.arg(r.used)
+                              : u"撮影日を使える写真が複写・移動に選ばれていません。"_s;
+    if (r.refused > 0) {
+        text +=
+            u"　撮影日が未来の日付か元号の範囲外の写真が%1枚あります。　これらは共通の日付のままです。"_s.arg(
+                r.refused);
+    }
+    Zel_MsgInfo(this, text);
 }
 
 void Form_AlbumCreate::S_CpMvList()
@@ -368,6 +405,13 @@ void Form_AlbumCreate::S_New_Click()
     }
     m_progress->hide();
     setEnabled(true);
+    // What was just registered is in the album now: the same files elsewhere are found. Moved
+    // photos are read for their fingerprints in the background, off the registration's way.
+    m_known.Load(m_db);
+    m_registered.clear();
+    if (m_fill) {
+        m_fill->Start();
+    }
 
     QStringList failures;
     for (const PhotoOutcome& o : outcomes) {

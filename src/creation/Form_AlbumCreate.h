@@ -1,6 +1,12 @@
 #pragma once
 
+#include "Fingerprint.h"
 #include "TileScreen.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <optional>
 
 #include <QStringList>
 #include <QVector>
@@ -9,7 +15,9 @@ class QComboBox;
 class QFileSystemModel;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QListWidget;
+class FingerprintFill;
 class QModelIndex;
 class QTreeView;
 
@@ -30,6 +38,7 @@ public:
 protected:
     void S_Layout() override;
     TileContent PageTile(int f) const override;
+    QString TileNote(int f) const override { return RegisteredText(f); }
     void S_New_Click() override;
     void WhatListChanged() override { S_BaList(); }
     bool IndividualInputReady() override;
@@ -54,6 +63,17 @@ private:
     void B_Copy_Click();
     void B_Move_Click();
     void B_Cancel_Click();
+    void B_CameraDate_Click();
+
+    // Files already in the album, found by their content (Form_AlbumCreateRegistered.cpp).
+    std::optional<AlbumPhoto> Registered(int f) const;
+    QString RegisteredText(int f) const;
+    // Marking a registered file by hand asks once whether it is to be registered again.
+    bool ConfirmRegisteredMark(int f);
+    // After 全て複写/全て移動: registered files not confirmed by hand are left unmarked; how many.
+    int SkipRegistered();
+    void StartFingerprints();
+    void FingerprintsFilled(int filled);
 
     QComboBox* m_ba = nullptr;
     QLabel* m_whatLabel = nullptr;
@@ -62,6 +82,7 @@ private:
     QFileSystemModel* m_dirModel = nullptr;
     QListWidget* m_fileList = nullptr;
     QLineEdit* m_pattern = nullptr;
+    PictureButton* m_cameraDate = nullptr;
 
     QString m_album;  // the working folder, which holds the album store
     QString m_folder; // the folder shown
@@ -74,6 +95,12 @@ private:
     // it is brought back into view until the user moves in the tree.
     bool m_scrollPending = false;
     bool m_scrollQueued = false;
+
+    AlbumFingerprints m_known;
+    mutable QHash<int, std::optional<AlbumPhoto>> m_registered; // by file, once looked at
+    QSet<int> m_confirmed;                                      // registered files marked anyway
+    FingerprintFill* m_fill = nullptr;
+    QProgressBar* m_fillProgress = nullptr;
 };
 
 using Form_アルバム作成 = Form_AlbumCreate;

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QTreeView>
 
 using namespace Qt::StringLiterals;
@@ -54,6 +55,11 @@ void Form_AlbumCreate::buildControls()
     m_ba->setAccessibleName(u"なに"_s);
     m_whatLabel = MakeLabel(u"Label1(0)"_s, u"なに"_s, m_ba);
     BuildDateControls(u"Label1(1)"_s);
+    m_cameraDate = new PictureButton(u"撮影日を使う"_s, this);
+    m_cameraDate->setObjectName(u"B_CameraDate"_s);
+    m_cameraDate->setAccessibleName(u"選んだ写真に撮影日を使う"_s);
+    m_cameraDate->setToolTip(u"複写・移動に選んだ写真それぞれに、カメラが記録した撮影日を入れます"_s);
+    m_cameraDate->setFace(QString::fromUtf16(kButtonFace));
 
     m_drive = new QComboBox(this);
     m_drive->setObjectName(u"Drive1"_s);
@@ -73,11 +79,16 @@ void Form_AlbumCreate::buildControls()
     m_fileList->setObjectName(u"FileListBox_Name"_s);
     m_fileList->setAccessibleName(u"ファイル"_s);
     m_fileList->hide();
-    m_pattern = new QLineEdit(u"*.BMP;*.ICO;*.EMF;*.JPG;*.GIF"_s, this);
+    m_pattern = new QLineEdit(u"*.BMP;*.ICO;*.EMF;*.JPG;*.GIF;*.JPEG;*.PNG;*.HEIC;*.HEIF;*.WEBP"_s, this);
     m_pattern->setObjectName(u"Text1"_s);
     m_pattern->setAccessibleName(u"ファイルの種類"_s);
     m_pattern->hide();
     BuildButtonRow(u"登録するファイル"_s, u"全て複写"_s, u"全て移動"_s);
+    m_fillProgress = new QProgressBar(this);
+    m_fillProgress->setObjectName(u"ProgressBar2"_s);
+    m_fillProgress->setAccessibleName(u"登録済みの写真を調べています"_s);
+    m_fillProgress->setFormat(u"登録済みの写真を調べています %v / %m"_s);
+    m_fillProgress->hide();
 }
 
 void Form_AlbumCreate::S_Layout()
@@ -93,13 +104,15 @@ void Form_AlbumCreate::S_Layout()
     const int rows = std::clamp(int(G_EditY), 1, 6);
     const int tileHeight = (H - 1200) / rows;
     const int buttonTop = rows * tileHeight + 200;
-    const int driveTop = 1500;
+    Zel_Place(m_cameraDate, 5, 1500, kPanel - 10, kBoxHeight + 60);
+    const int driveTop = 1980;
     Zel_Place(m_drive, 0, driveTop, kPanel, kBoxHeight);
     const int dirHeight = std::max(600, (H - (driveTop + kBoxHeight + 1000)) / 3);
     Zel_Place(m_dir, 0, driveTop + kBoxHeight, kPanel, dirHeight);
     const int pendingTop = driveTop + kBoxHeight + dirHeight;
     Zel_Place(m_pending, 0, pendingTop, kPanel, std::max(300, buttonTop - 150 - pendingTop));
     PlaceButtonRow(buttonTop, buttonTop + kButtonHeight);
+    Zel_Place(m_fillProgress, 500, buttonTop + kButtonHeight + 220, std::max(0, W - 1000), 240);
     if (m_scrollPending) {
         ScrollToFolder();
     }

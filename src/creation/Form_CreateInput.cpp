@@ -1,4 +1,7 @@
 #include "Form_CreateInput.h"
+#include "CameraDate.h"
+#include "master/EraTable.h"
+#include "platform/Clock.h"
 
 #include "Form_CreatePreview.h"
 #include "PersonPicker.h"
@@ -85,6 +88,7 @@ Form_CreateInput::Form_CreateInput(QWidget* parent, const InputVariant& variant)
     m_yy->setText(G_PhotoYY[m_p]);
     m_mm->setText(G_PhotoMM[m_p]);
     m_dd->setText(G_PhotoDD[m_p]);
+    offerCameraDate();
     S_DropCommonPersons(m_p);
     loadWhats();
     m_picker->Open();
@@ -113,7 +117,13 @@ void Form_CreateInput::buildControls()
     m_mm = makeDateBox(this, u"T_MM"_s, u"いつ（月）"_s, 2, 2520, top, 480);
     makeLabel(this, u"Label3"_s, u"月"_s, 3030, top, 300);
     m_dd = makeDateBox(this, u"T_DD"_s, u"いつ（日）"_s, 2, 3360, top, 480);
-    makeLabel(this, u"Label4"_s, u"日(西暦)"_s, 3870, top, 1200);
+    makeLabel(this, u"Label4"_s, u"日(西暦)"_s, 3870, top, 900);
+    m_cameraDate = new PictureButton(u"撮影日"_s, this);
+    m_cameraDate->setObjectName(u"S_CameraDate"_s);
+    m_cameraDate->setFace(QString::fromUtf16(kButtonFace));
+    m_cameraDate->setAutoDefault(false);
+    m_cameraDate->setEnabled(false);
+    Zel_Place(m_cameraDate, 4800, top - 30, 1000, 420);
 
     top = 5040;
     QLabel* whatLabel = makeLabel(this, u"Label6"_s, u"なに"_s, labels, top, 1200);
@@ -150,7 +160,7 @@ void Form_CreateInput::buildControls()
     for (QLineEdit* box : {m_yy, m_mm, m_dd, m_coment}) {
         box->installEventFilter(this);
     }
-    QVector<QWidget*> order{m_photo, m_yy, m_mm, m_dd, m_ba, m_coment};
+    QVector<QWidget*> order{m_photo, m_yy, m_mm, m_dd, m_cameraDate, m_ba, m_coment};
     order += m_picker->ListControls();
     order += m_picker->HelpControls();
     order.push_back(m_end);
@@ -164,7 +174,32 @@ void Form_CreateInput::buildControls()
     connect(m_mm, &QLineEdit::textChanged, this, &Form_CreateInput::T_MM_Change);
     connect(m_dd, &QLineEdit::textChanged, this, &Form_CreateInput::T_DD_Change);
     connect(m_end, &QPushButton::clicked, this, &Form_CreateInput::S_End_Click);
+    connect(m_cameraDate, &QPushButton::clicked, this, &Form_CreateInput::S_CameraDate_Click);
     connect(m_picker, &PersonPicker::hojyoChosen, this, &Form_CreateInput::Hojyo_Chosen);
+}
+
+void Form_CreateInput::offerCameraDate()
+{
+    EraList eras;
+    F_EraListRead(m_db, eras);
+    const QDate taken = F_CameraDate(F_InputPhotoPath());
+    const CameraDateUse use = F_CameraDateUse(taken, eras, Zel_Today());
+    m_taken = use == CameraDateUse::Usable ? taken : QDate();
+    const QString text = F_CameraDateText(taken, use);
+    m_cameraDate->setEnabled(m_taken.isValid());
+    m_cameraDate->setToolTip(text.isEmpty() ? u"撮影日の記録がありません"_s : text);
+    m_cameraDate->setAccessibleName(text.isEmpty() ? u"撮影日（記録なし）"_s : text + u" を使う"_s);
+}
+
+void Form_CreateInput::S_CameraDate_Click()
+{
+    if (!m_taken.isValid()) {
+        return;
+    }
+    m_yy->setText(QString::number(m_taken.year()));
+    m_mm->setText(F_ZeroPad(m_taken.month(), 2));
+    m_dd->setText(F_ZeroPad(m_taken.day(), 2));
+    m_ba->setFocus();
 }
 
 void Form_CreateInput::loadPicture()

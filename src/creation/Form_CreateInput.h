@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDate>
+
 // The individual input (アルバム個別入力) of one photo of the batch: its own date, what, title and
 // persons, which win over the screen's and the common values. The editing screen's twin
 // (Form_EditInput) is this screen with its own texts, preview and way of storing.
@@ -66,6 +68,9 @@ private Q_SLOTS:
     void T_DD_Change();
     void S_End_Click();
     void Hojyo_Chosen();
+    void S_CameraDate_Click();
+    // Offers the photo's camera date when it has one the album may use; says why not otherwise.
+    void offerCameraDate();
 
 private:
     // Everything of photo p that the screen may change.
@@ -102,6 +107,8 @@ private:
     QLineEdit* m_coment = nullptr;
     PersonPicker* m_picker = nullptr;
     PictureButton* m_end = nullptr;
+    PictureButton* m_cameraDate = nullptr;
+    QDate m_taken; // the camera's date, when it may fill the date boxes
 };
 
 using Form_アルバム作成個別入力 = Form_CreateInput;

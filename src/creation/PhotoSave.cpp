@@ -83,10 +83,18 @@ PhotoOutcome changePhoto(Zel_DBAccess& db, SerialSearch& search, const Loaded& o
     {
         Zel_Transaction transaction(db);
         Zel_Recordset rec;
-        saved = transaction.Active() &&
-                db.F_MDBSelect(rec, u"ka_syaid"_s, u"管理DB"_s, kRecordClause, {}, old.binds()) &&
-                rec.RecordCount() > 0 && db.F_MDBDelete(u"管理DB"_s, kRecordClause, old.binds()) &&
-                F_InsertPhoto(db, v, serial, fav, old.type) && transaction.Commit();
+        // The photo's content is unchanged: its fingerprint goes with it.
+        QString fingerprint;
+        const bool found =
+            transaction.Active() &&
+            db.F_MDBSelect(rec, u"ka_syaid,ka_hash"_s, u"管理DB"_s, kRecordClause, {}, old.binds()) &&
+            rec.RecordCount() > 0;
+        if (found) {
+            rec.MoveFirst();
+            rec.Get(u"ka_hash", fingerprint);
+        }
+        saved = found && db.F_MDBDelete(u"管理DB"_s, kRecordClause, old.binds()) &&
+                F_InsertPhoto(db, v, serial, fav, old.type, fingerprint) && transaction.Commit();
     }
     if (!saved) {
         out.reason = old.path + u": 管理DB を書き換えられません。"_s;

@@ -68,6 +68,20 @@ TileGrid::TileGrid(const Style& style, QWidget* parent) : QWidget(parent), m_sty
         t.done->setObjectName(Indexed(u"L_Label", k));
         t.done->setAlignment(Qt::AlignCenter);
         t.done->hide();
+        t.camera = new QLabel(t.frame);
+        t.camera->setObjectName(Indexed(u"L_Camera", k));
+        t.camera->setAlignment(Qt::AlignCenter);
+        t.camera->setAutoFillBackground(true);
+        t.camera->setAttribute(Qt::WA_TransparentForMouseEvents);
+        t.camera->hide();
+        t.registered = new QLabel(t.frame);
+        t.registered->setObjectName(Indexed(u"L_Registered", k));
+        t.registered->setAlignment(Qt::AlignCenter);
+        t.registered->setWordWrap(true);
+        t.registered->setAutoFillBackground(true);
+        t.registered->setAttribute(Qt::WA_TransparentForMouseEvents);
+        Paint(t.registered, QColor(255, 225, 160));
+        t.registered->hide();
         t.group = new QButtonGroup(t.frame);
         static constexpr std::array<const char16_t*, 3> kNames = {u"Option1", u"Option2", u"Option3"};
         for (int o = 0; o < 3; ++o) {
@@ -147,6 +161,10 @@ void TileGrid::PlaceInside(Tile& t, const QSize& size)
     const int boxWidth = std::max(0, size.width() - 100);
     Zel_Place(t.image, kPictureLeft, kPictureTop, boxWidth, boxHeight);
     Zel_Place(t.done, kPictureLeft, kPictureTop, boxWidth, boxHeight);
+    // Over the foot of the picture box: the picture keeps the whole box.
+    Zel_Place(t.camera, kPictureLeft, kPictureTop + std::max(0, boxHeight - 260), boxWidth,
+              std::min(260, boxHeight));
+    Zel_Place(t.registered, kPictureLeft, kPictureTop, boxWidth, std::min(520, boxHeight));
 }
 
 QSize TileGrid::BoxSize() const
@@ -162,6 +180,8 @@ void TileGrid::HideAll()
         t.frame->hide();
         t.image->clear();
         t.done->hide();
+        t.camera->hide();
+        t.registered->hide();
     }
 }
 
@@ -214,6 +234,8 @@ void TileGrid::DrawPage(const QVector<TileContent>& tiles, bool enlarge, QProgre
         Tile& t = m_tiles.at(static_cast<std::size_t>(k));
         // Nothing of an earlier page may stay under this page's names and marks.
         t.image->clear();
+        t.camera->clear();
+        t.camera->hide();
         if (k >= tiles.size() || k >= PageSize()) {
             t.frame->hide();
             continue;
@@ -228,6 +250,7 @@ void TileGrid::DrawPage(const QVector<TileContent>& tiles, bool enlarge, QProgre
         }
         t.fav->setAccessibleName(u"お気に入り "_s + c.name);
         t.done->setVisible(c.mark.Done);
+        t.registered->hide();
         t.image->setVisible(!c.mark.Done);
         SetEnabledMarks(k, !c.mark.Done);
         if (!c.mark.Done) {
@@ -273,6 +296,28 @@ void TileGrid::PictureReady(quint64 page, const PictureResult& result)
     if (m_progress) {
         m_progress->setValue(++m_received);
     }
+    if (!result.image.isNull() && result.taken.isValid()) {
+        Q_EMIT cameraDateRead(result.slot, result.taken.date());
+    }
+}
+
+void TileGrid::ShowRegistered(int k, const QString& text)
+{
+    Tile& t = m_tiles.at(static_cast<std::size_t>(k));
+    t.registered->setText(text);
+    t.registered->setAccessibleName(text.isEmpty() ? QString() : text + u" "_s + t.name);
+    t.registered->setVisible(!text.isEmpty() && !t.done->isVisible());
+    t.registered->raise();
+}
+
+void TileGrid::ShowCameraDate(int k, const QString& text)
+{
+    QLabel* camera = m_tiles.at(static_cast<std::size_t>(k)).camera;
+    camera->setText(text);
+    camera->setAccessibleName(text.isEmpty() ? QString()
+                                             : text + u" "_s + m_tiles.at(static_cast<std::size_t>(k)).name);
+    camera->setVisible(!text.isEmpty());
+    camera->raise();
 }
 
 void TileGrid::PageFinished(quint64 page)

@@ -5,6 +5,7 @@
 #include "platform/BusyPointer.h"
 #include "platform/PictureLoader.h"
 
+#include <QDate>
 #include <QWidget>
 
 #include <array>
@@ -59,6 +60,11 @@ public:
     void ShowMark(int k, const PhotoMark& mark);
     void SetMoveAllowed(int k, bool allowed);
     void SetEnabledMarks(int k, bool enabled);
+    // That tile k's file is in the album already (L_Registered(k), over the picture's top); an empty
+    // text hides it. Drawing a page hides it.
+    void ShowRegistered(int k, const QString& text);
+    // The camera's date under tile k's picture (L_Camera(k)); an empty text hides it.
+    void ShowCameraDate(int k, const QString& text);
 
     QFrame* Frame(int k) const { return m_tiles.at(static_cast<std::size_t>(k)).frame; }
     QLabel* Image(int k) const { return m_tiles.at(static_cast<std::size_t>(k)).image; }
@@ -72,6 +78,8 @@ Q_SIGNALS:
     void favouriteClicked(int tile, bool checked);
     void pictureClicked(int tile);
     void optionLeft(int tile);
+    // Tile's picture has come, and its file carries the camera's date.
+    void cameraDateRead(int tile, const QDate& taken);
     void pageDrawn();
 
 protected:
@@ -85,6 +93,8 @@ private:
         QButtonGroup* group = nullptr;
         QCheckBox* fav = nullptr;
         QLabel* done = nullptr;
+        QLabel* camera = nullptr;
+        QLabel* registered = nullptr;
         QString name;
     };
     void PlaceInside(Tile& tile, const QSize& size);

@@ -5,6 +5,7 @@
 #include "master/Calendar.h"
 #include "master/EraTable.h"
 #include "master/Form_WhatRegister.h"
+#include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "platform/Pictures.h"
 #include "platform/Twips.h"
@@ -137,13 +138,13 @@ void TileScreen::PlaceButtonRow(int top, int progressTop)
 
 bool TileScreen::FillGengou()
 {
-    EraList eras;
-    F_EraListRead(m_db, eras);
+    m_eras.clear();
+    F_EraListRead(m_db, m_eras);
     const QSignalBlocker quiet(m_gengou);
-    m_gengou->addItems(S_GengouList(eras));
+    m_gengou->addItems(S_GengouList(m_eras));
     // The current era year is shown; choosing it still fills the year.
     m_gengou->setCurrentIndex(m_gengou->count() > 0 ? 0 : -1);
-    return !eras.isEmpty();
+    return !m_eras.isEmpty();
 }
 
 void TileScreen::AddWhats(Zel_Recordset& rec, QComboBox* box, QVector<int>& ids)
@@ -175,6 +176,7 @@ void TileScreen::StartScreen(QWidget* parent)
 void TileScreen::ConnectCommon(QWidget* afterDay)
 {
     connect(m_grid, &TileGrid::pictureClicked, this, &TileScreen::Image1_Click);
+    connect(m_grid, &TileGrid::cameraDateRead, this, &TileScreen::CameraDateRead);
     connect(m_gengou, &QComboBox::activated, this, &TileScreen::C_Gengou_Click);
     connect(m_yy, &QLineEdit::textChanged, this, [this] { DateChanged(m_yy, 4, m_mm); });
     connect(m_mm, &QLineEdit::textChanged, this, [this] { DateChanged(m_mm, 2, m_dd); });
@@ -217,6 +219,11 @@ void TileScreen::DateChanged(QLineEdit* box, int length, QWidget* next)
     if (ChangeOn && box->hasFocus() && box->text().trimmed().size() >= length) {
         next->setFocus();
     }
+}
+
+void TileScreen::CameraDateRead(int tile, const QDate& taken)
+{
+    m_grid->ShowCameraDate(tile, F_CameraDateText(taken, F_CameraDateUse(taken, m_eras, Zel_Today())));
 }
 
 void TileScreen::C_Gengou_Click(int index)
@@ -323,6 +330,9 @@ void TileScreen::DrawCurrentPage()
         tiles.append(PageTile(m_paging.pageTop + j));
     }
     m_grid->DrawPage(tiles, G_EditZoom != 0, m_progress);
+    for (int j = 0; j < tiles.size(); ++j) {
+        m_grid->ShowRegistered(j, TileNote(m_paging.pageTop + j));
+    }
 }
 
 void TileScreen::ShowPending(const QStringList& lines)

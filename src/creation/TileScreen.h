@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CameraDate.h"
 #include "TileGrid.h"
 #include "TileMarks.h"
 
@@ -83,11 +84,15 @@ protected:
     // The photos the grid pages through, and what tile f of them shows.
     virtual int PhotoCount() const = 0;
     virtual TileContent PageTile(int f) const = 0;
+    // What tile f says over its picture (that it is registered already); empty for nothing.
+    virtual QString TileNote(int /*f*/) const { return {}; }
     // Tells the individual input which photo p is.
     virtual void NamePhoto(int p) = 0;
     virtual void ForgetPhotos() { m_marks.clear(); }
 
     void DateChanged(QLineEdit* box, int length, QWidget* next);
+    // Shows a loaded tile's camera date, marked when it may not be used.
+    void CameraDateRead(int tile, const QDate& taken);
     void C_Gengou_Click(int index);
     void Image1_Click(int tile);
     void S_Kyotuu_Add_Click();
@@ -115,6 +120,7 @@ protected:
     PictureButton* m_end = nullptr;
 
     QVector<PhotoMark> m_marks;
+    EraList m_eras; // read with the era choice; judges camera dates
     TilePaging m_paging;
     bool ChangeOn = false;
     bool m_closing = false;

@@ -40,7 +40,8 @@ QVector<TableDef> buildCatalogue()
                          {u"ka_keisiki", T},
                          {u"ka_taitol", T},
                          {u"ka_ok", T},
-                         {u"ka_nameid", T}});
+                         {u"ka_nameid", T},
+                         {u"ka_hash", T}});
     tables << makeTable(u"場所DB"_s, u"ba"_s, {{u"ba_id", I}, {u"ba_name", T}});
     tables << makeTable(u"名前DB"_s, u"na"_s,
                         {{u"na_id", I},
@@ -121,6 +122,10 @@ QString Zel_SchemaSql()
             if (f.name == u"ini_no"_s) {
                 column += u" UNIQUE"_s;
             }
+            // Empty until the photo's fingerprint is known.
+            if (f.name == u"ka_hash"_s) {
+                column += u" DEFAULT ''"_s;
+            }
             columns << column;
         }
         sql += u"CREATE TABLE \""_s + table.name + u"\" ("_s + columns.join(u", "_s) + u");\n"_s;
@@ -131,6 +136,7 @@ QString Zel_SchemaSql()
     sql += u"CREATE INDEX \"管理DB_what\" ON \"管理DB\" (ka_baid);\n"_s;
     sql += Zel_PhotoFileIndexSql() + u";\n"_s;
     sql += Zel_SetIdIndexSql() + u";\n"_s;
+    sql += Zel_PhotoHashIndexSql() + u";\n"_s;
     sql += u"CREATE INDEX \"名前DB_group\" ON \"名前DB\" (na_guid);\n"_s;
     sql += u"PRAGMA user_version = "_s + QString::number(kSchemaVersion) + u";\n"_s;
     return sql;
@@ -145,4 +151,14 @@ QString Zel_PhotoFileIndexSql()
 QString Zel_SetIdIndexSql()
 {
     return u"CREATE UNIQUE INDEX IF NOT EXISTS \"条件DB_id\" ON \"条件DB\" (J_id)"_s;
+}
+
+QString Zel_PhotoHashColumnSql()
+{
+    return u"ALTER TABLE \"管理DB\" ADD COLUMN \"ka_hash\" TEXT DEFAULT ''"_s;
+}
+
+QString Zel_PhotoHashIndexSql()
+{
+    return u"CREATE INDEX IF NOT EXISTS \"管理DB_hash\" ON \"管理DB\" (ka_hash)"_s;
 }

@@ -23,7 +23,7 @@ const QVector<TableDef>& Zel_Catalogue();
 const TableDef* Zel_FindTable(QStringView name);
 
 // Schema version kept in PRAGMA user_version, so later versions can migrate step by step.
-inline constexpr int kSchemaVersion = 3;
+inline constexpr int kSchemaVersion = 4;
 
 // The statements that create every table and index of a new album.
 QString Zel_SchemaSql();
@@ -33,3 +33,8 @@ QString Zel_PhotoFileIndexSql();
 
 // Version 3: one saved condition set per id.
 QString Zel_SetIdIndexSql();
+
+// Version 4: each photo's content fingerprint (ka_hash, see Fingerprint.h in creation), looked up by
+// its value when a file is about to be registered again.
+QString Zel_PhotoHashColumnSql();
+QString Zel_PhotoHashIndexSql();

@@ -17,6 +17,20 @@ int userVersion(SqliteDb& db)
     return rows.values[0].toInt();
 }
 
+bool hasColumn(SqliteDb& db, const QString& table, const QString& column)
+{
+    SqliteRows rows;
+    if (!db.query(u"SELECT name FROM pragma_table_info(?)"_s, {table}, rows)) {
+        return false;
+    }
+    for (const QVariant& name : rows.values) {
+        if (name.toString().compare(column, Qt::CaseInsensitive) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 void Zel_UpgradeSchema(SqliteDb& db)
@@ -34,6 +48,14 @@ void Zel_UpgradeSchema(SqliteDb& db)
         }
         if (version < 3) {
             db.exec(Zel_SetIdIndexSql());
+        }
+        // The fingerprints start empty; the creation screen fills them in the background.
+        if (version < 4) {
+            if ((!hasColumn(db, u"管理DB"_s, u"ka_hash"_s) && !db.exec(Zel_PhotoHashColumnSql())) ||
+                !db.exec(Zel_PhotoHashIndexSql())) {
+                db.exec(u"ROLLBACK"_s);
+                return;
+            }
         }
         if (!db.exec(u"PRAGMA user_version = "_s + QString::number(kSchemaVersion))) {
             db.exec(u"ROLLBACK"_s);

@@ -13,6 +13,7 @@
 #include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <xxhash.h>
 
 using namespace Qt::StringLiterals;
 
@@ -131,6 +132,49 @@ int copyData(int in, int out)
 
 std::atomic<unsigned> tempCounter{0};
 
+struct HashFree {
+    void operator()(XXH3_state_t* state) const { XXH3_freeState(state); }
+};
+
+QString fingerprintText(qint64 bytes, XXH3_state_t* state)
+{
+    const XXH128_hash_t hash = XXH3_128bits_digest(state);
+    return QString::number(bytes) + u'-' +
+           u"%1%2"_s.arg(hash.high64, 16, 16, QChar(u'0')).arg(hash.low64, 16, 16, QChar(u'0'));
+}
+
+// Reads `in` to its end, hashing every byte, and writes it to `out` unless that is -1.
+int hashData(int in, int out, XXH3_state_t* state, qint64& bytes)
+{
+    constexpr size_t kBuffer = size_t(1) << 20;
+    std::unique_ptr<char[]> buffer(new char[kBuffer]);
+    bytes = 0;
+    for (;;) {
+        const ssize_t got = ::read(in, buffer.get(), kBuffer);
+        if (got == 0) {
+            return 0;
+        }
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno;
+        }
+        XXH3_128bits_update(state, buffer.get(), size_t(got));
+        bytes += got;
+        for (ssize_t done = 0; out >= 0 && done < got;) {
+            const ssize_t put = ::write(out, buffer.get() + done, size_t(got - done));
+            if (put < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                return errno;
+            }
+            done += put;
+        }
+    }
+}
+
 } // namespace
 
 struct PreparedCopy::State {
@@ -156,7 +200,7 @@ PreparedCopy::~PreparedCopy() = default;
 PreparedCopy::PreparedCopy(PreparedCopy&&) noexcept = default;
 PreparedCopy& PreparedCopy::operator=(PreparedCopy&&) noexcept = default;
 
-PreparedCopy PreparedCopy::Prepare(const QString& source, const QString& folder)
+PreparedCopy PreparedCopy::Prepare(const QString& source, const QString& folder, bool fingerprint)
 {
     PreparedCopy copy;
     Fd in(::open(native(source).constData(), O_RDONLY | O_CLOEXEC));
@@ -192,7 +236,19 @@ PreparedCopy PreparedCopy::Prepare(const QString& source, const QString& folder)
         }
         state->tempName = name;
     }
-    int error = copyData(in.get(), state->file);
+    int error = 0;
+    if (fingerprint) {
+        const std::unique_ptr<XXH3_state_t, HashFree> hash(XXH3_createState());
+        qint64 bytes = 0;
+        error = hash && XXH3_128bits_reset(hash.get()) == XXH_OK
+                    ? hashData(in.get(), state->file, hash.get(), bytes)
+                    : ENOMEM;
+        if (error == 0) {
+            copy.m_fingerprint = fingerprintText(bytes, hash.get());
+        }
+    } else {
+        error = copyData(in.get(), state->file);
+    }
     // The data goes to the disk from now on; Place waits for it. Copies prepared ahead of their
     // turn are then mostly on the disk already, and their waits share the file system's commits.
     if (error == 0 && ::sync_file_range(state->file, 0, 0, SYNC_FILE_RANGE_WRITE) != 0 && errno != ENOSYS &&
@@ -371,4 +427,19 @@ FileResult Zel_SyncFolder(const QString& path)
         return FileResult::fail(errno, path);
     }
     return {};
+}
+
+QString Zel_FileFingerprint(const QString& path)
+{
+    Fd in(::open(native(path).constData(), O_RDONLY | O_CLOEXEC));
+    const std::unique_ptr<XXH3_state_t, HashFree> hash(XXH3_createState());
+    if (in.get() < 0 || !hash || XXH3_128bits_reset(hash.get()) != XXH_OK) {
+        return {};
+    }
+    ::posix_fadvise(in.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    qint64 bytes = 0;
+    if (hashData(in.get(), -1, hash.get(), bytes) != 0) {
+        return {};
+    }
+    return fingerprintText(bytes, hash.get());
 }

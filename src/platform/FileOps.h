@@ -35,9 +35,13 @@ public:
     ~PreparedCopy();
     PreparedCopy(PreparedCopy&&) noexcept;
     PreparedCopy& operator=(PreparedCopy&&) noexcept;
-    static PreparedCopy Prepare(const QString& source, const QString& folder);
+    // With fingerprint, the data is hashed on its way through (Zel_FileFingerprint's value), so the
+    // copied file is never read a second time for it.
+    static PreparedCopy Prepare(const QString& source, const QString& folder, bool fingerprint = false);
     // Why the copy could not be made; success once it waits for its name.
     const FileResult& result() const { return m_result; }
+    // The source's fingerprint when asked for and the copy succeeded; empty otherwise.
+    const QString& fingerprint() const { return m_fingerprint; }
     // With syncName false the caller flushes the folder itself (Zel_SyncFolder) before the new name
     // may be relied on after a power cut.
     FileResult Place(const QString& target, bool syncName = true);
@@ -46,7 +50,12 @@ private:
     struct State;
     std::unique_ptr<State> m_state;
     FileResult m_result;
+    QString m_fingerprint;
 };
+
+// A file's content fingerprint: its length and a 128-bit hash of its bytes, "4194304-9f0c…". The same
+// bytes give the same text under any name, in any folder. Empty when the file cannot be read.
+QString Zel_FileFingerprint(const QString& path);
 
 enum class MoveKind { Renamed, Copied, Linked };
 

@@ -74,7 +74,12 @@ struct PictureLoader::Impl {
 
     mutable QMutex mutex; // guards the two caches and the decodes under way
     QCache<CacheKey, QImage> images{int(kDefaultCacheBytes / 1024)};
-    QCache<CacheKey, QSize> naturals{kNaturalSizesKept};
+    // What the header says: the upright size (empty when broken) and the camera's date.
+    struct Header {
+        QSize natural;
+        QDateTime taken;
+    };
+    QCache<CacheKey, Header> naturals{kNaturalSizesKept};
     // A page asking for what a prefetch is decoding waits for it instead of decoding it again.
     QSet<CacheKey> decoding;
     QWaitCondition decoded;
@@ -103,16 +108,18 @@ PictureResult PictureLoader::Impl::load(const PictureRequest& request)
     std::optional<QSize> natural;
     {
         QMutexLocker lock(&mutex);
-        if (const QSize* known = naturals.object(key)) {
-            natural = *known;
+        if (const Header* known = naturals.object(key)) {
+            natural = known->natural;
+            result.taken = known->taken;
         }
     }
     std::unique_ptr<PictureSource> source;
     if (!natural) {
         source = std::make_unique<PictureSource>(found);
         natural = source->natural();
+        result.taken = source->cameraDate();
         QMutexLocker lock(&mutex);
-        naturals.insert(key, new QSize(*natural));
+        naturals.insert(key, new Header{*natural, result.taken});
     }
     if (natural->isEmpty()) {
         return result;
@@ -146,7 +153,7 @@ PictureResult PictureLoader::Impl::load(const PictureRequest& request)
     if (image.isNull()) {
         // Header fine, data not: remember it as broken too.
         result.natural = {};
-        naturals.insert(key, new QSize());
+        naturals.insert(key, new Header{QSize(), result.taken});
         return result;
     }
     result.image = image;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QImage>
 #include <QObject>
 #include <QRect>
@@ -12,7 +13,8 @@
 
 // One picture pipeline for every screen that shows a photo: upright (EXIF orientation applied),
 // decoded at the size it is shown at, pages decoded off the UI thread. The listed types are read,
-// told apart by their content: JPEG, BMP, GIF, ICO and EMF (natural size from its frame at 96 dpi).
+// told apart by their content: JPEG, BMP, GIF, ICO, PNG, WebP, HEIF/HEIC and EMF (natural size from
+// its frame at 96 dpi).
 // A missing, empty, cut short or unlisted file cannot be loaded.
 
 class ThumbnailCache;
@@ -38,9 +40,10 @@ struct PictureRequest {
 struct PictureResult {
     int slot = 0;
     QString path;
-    QImage image;  // null when the picture could not be loaded: the tile is left empty
-    QRect rect;    // from the fit; empty when the picture could not be loaded or its box has no size
-    QSize natural; // empty when the picture could not be loaded
+    QImage image;    // null when the picture could not be loaded: the tile is left empty
+    QRect rect;      // from the fit; empty when the picture could not be loaded or its box has no size
+    QSize natural;   // empty when the picture could not be loaded
+    QDateTime taken; // the camera's date from the file's EXIF block; invalid when it has none
 };
 
 // Decodes pages of pictures on a thread pool and delivers them on the UI thread. Starting a new

@@ -1,5 +1,8 @@
 #include "PictureSource.h"
 
+#include "Exif.h"
+#include "HeifPicture.h"
+
 #include <QFile>
 #include <QImageReader>
 #include <QtEndian>
@@ -13,7 +16,7 @@ namespace {
 // The listed photo types; other formats Qt happens to read (PBM, XPM, SVG…) stay refused.
 bool isListedFormat(const QByteArray& format)
 {
-    static const std::array<QByteArray, 4> listed = {"jpeg", "bmp", "gif", "ico"};
+    static const std::array<QByteArray, 6> listed = {"jpeg", "bmp", "gif", "ico", "png", "webp"};
     return std::find(listed.begin(), listed.end(), format.toLower()) != listed.end();
 }
 
@@ -183,6 +186,22 @@ bool icoIsComplete(QFile& file)
     return true;
 }
 
+// A PNG cut short decodes with its missing rows blank: a complete one ends with its IEND chunk.
+bool pngIsComplete(QFile& file)
+{
+    return file.size() >= 20 && file.seek(file.size() - 12) && file.read(12).mid(4, 4) == "IEND";
+}
+
+// A WebP's RIFF header gives its length; a file shorter than that was cut.
+bool webpIsComplete(QFile& file)
+{
+    if (!file.seek(0)) {
+        return false;
+    }
+    const QByteArray head = file.read(12);
+    return head.size() == 12 && qint64(qFromLittleEndian<quint32>(head.constData() + 4)) + 8 <= file.size();
+}
+
 } // namespace
 
 PictureSource::PictureSource(const QString& file) : m_file(file)
@@ -193,8 +212,18 @@ PictureSource::PictureSource(const QString& file) : m_file(file)
     }
     if (isEmf(probe)) {
         m_emf = true;
+        m_kind = "emf";
         probe.seek(0);
         m_natural = Zel_EmfNaturalSize(probe.read(kEmfHeaderBytes), probe.size());
+        return;
+    }
+    probe.seek(0);
+    if (Zel_IsHeif(probe.read(12))) {
+        m_heif = std::make_unique<HeifPicture>(file);
+        m_kind = "heif";
+        m_natural = m_heif->natural();
+        m_upright = m_heif->storedUpright();
+        m_taken = m_heif->exif().taken;
         return;
     }
     m_reader = std::make_unique<QImageReader>(file);
@@ -208,7 +237,8 @@ PictureSource::PictureSource(const QString& file) : m_file(file)
     }
     const QByteArray format = m_reader->format().toLower();
     if ((format == "jpeg" && !jpegIsComplete(probe)) || (format == "bmp" && !bmpIsComplete(probe)) ||
-        (format == "gif" && !gifIsComplete(probe)) || (format == "ico" && !icoIsComplete(probe))) {
+        (format == "gif" && !gifIsComplete(probe)) || (format == "ico" && !icoIsComplete(probe)) ||
+        (format == "png" && !pngIsComplete(probe)) || (format == "webp" && !webpIsComplete(probe))) {
         m_reader.reset();
         return;
     }
@@ -218,6 +248,9 @@ PictureSource::PictureSource(const QString& file) : m_file(file)
         return;
     }
     m_sideways = m_reader->transformation() & QImageIOHandler::TransformationRotate90;
+    m_upright = m_reader->transformation() == QImageIOHandler::TransformationNone;
+    m_kind = format;
+    m_taken = Zel_ReadExifTiff(Zel_ExifBlock(probe)).taken;
     if (m_sideways) {
         size.transpose();
     }
@@ -238,6 +271,9 @@ QImage PictureSource::decode(const QSize& size)
             return {};
         }
         return Zel_RenderEmf(file.readAll(), wanted);
+    }
+    if (m_heif) {
+        return m_heif->decode(wanted);
     }
     if (!m_reader) {
         return {};

@@ -1,15 +1,18 @@
 #pragma once
 
+#include <QDateTime>
 #include <QImage>
 #include <QSize>
 #include <QString>
 
 #include <memory>
 
+class HeifPicture;
 class QImageReader;
 
 // One picture file opened for decoding. Its type comes from its content, not its name: JPEG, BMP,
-// GIF and ICO through Qt's readers, EMF through libemf2svg and Qt SVG; anything else is refused.
+// GIF, ICO, PNG and WebP through Qt's readers, HEIF/HEIC through libheif, EMF through libemf2svg and
+// Qt SVG; anything else is refused.
 // Opening reads only the header, so the upright size is known before the decode size is chosen.
 // Safe to use on any thread; one object belongs to one thread.
 class PictureSource {
@@ -22,6 +25,13 @@ public:
 
     // Upright natural size (EXIF orientation applied); empty when the file is not a complete picture.
     QSize natural() const { return m_natural; }
+    // False when the stored pixels must be turned or mirrored to stand upright.
+    bool storedUpright() const { return m_upright; }
+    // The type found in the content: "jpeg", "png", "gif", "bmp", "ico", "webp", "heif" or "emf";
+    // empty when the file is not a picture of a listed type.
+    QByteArray kind() const { return m_natural.isEmpty() ? QByteArray() : m_kind; }
+    // When the camera took it (EXIF DateTimeOriginal, else DateTime); invalid when unknown.
+    QDateTime cameraDate() const { return m_taken; }
 
     // Upright picture at `size`, scaled while decoding where the format allows; an empty size gives
     // the natural size. Null when the picture cannot be decoded. Call once.
@@ -29,8 +39,12 @@ public:
 
 private:
     QString m_file;
-    std::unique_ptr<QImageReader> m_reader; // null for EMF
+    std::unique_ptr<QImageReader> m_reader; // null for EMF and HEIF
+    std::unique_ptr<HeifPicture> m_heif;
     bool m_emf = false;
+    bool m_upright = true;
+    QByteArray m_kind;
+    QDateTime m_taken;
     bool m_sideways = false; // stored rotated by 90 degrees: the reader's scaled size is transposed
     QSize m_natural;
 };

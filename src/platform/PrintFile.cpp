@@ -1,15 +1,20 @@
 #include "PrintFile.h"
 
+#include "PictureSource.h"
 #include "Pictures.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -99,6 +104,38 @@ PrintFailure checkFile(const QString& path)
     }
     return PrintFailure::None;
 }
+// CUPS prints the stored pixels and reads neither HEIF nor WebP: such a photo goes as an upright
+// JPEG copy at full size. A photo that is not a picture at all goes as it is, for lp to judge.
+std::unique_ptr<QTemporaryFile> uprightCopy(const QString& path, PrintFailure& failure)
+{
+    PictureSource source(path);
+    const QByteArray kind = source.kind();
+    if (kind.isEmpty() || (source.storedUpright() && kind != "heif" && kind != "webp")) {
+        return {};
+    }
+    QImage image = source.decode(QSize());
+    if (image.isNull()) {
+        failure = PrintFailure::BadFormat;
+        return {};
+    }
+    if (image.hasAlphaChannel()) {
+        // Transparent parts print as paper, as the screen shows them on its light tiles.
+        QImage flat(image.size(), QImage::Format_RGB32);
+        flat.fill(Qt::white);
+        QPainter painter(&flat);
+        painter.drawImage(0, 0, image);
+        painter.end();
+        image = flat;
+    }
+    auto copy = std::make_unique<QTemporaryFile>(QDir::tempPath() + u"/tomorie-print-XXXXXX.jpg"_s);
+    if (!copy->open() || !image.save(copy.get(), "JPG", 95) || !copy->flush()) {
+        failure = PrintFailure::OutOfResources;
+        return {};
+    }
+    copy->close();
+    return copy;
+}
+
 } // namespace
 
 QString Zel_PrintFailureText(PrintFailure failure)
@@ -178,10 +215,16 @@ PrintFailure Zel_PrintFile(const QString& path, const QString& printer, int copi
     if (command.program.isEmpty()) {
         command.program = u"lp"_s;
     }
+    PrintFailure copyFailure = PrintFailure::None;
+    // Removed when this returns: lp has sent the data to the scheduler by then.
+    const std::unique_ptr<QTemporaryFile> upright = uprightCopy(file, copyFailure);
+    if (copyFailure != PrintFailure::None) {
+        return copyFailure;
+    }
     // The path goes after "--", so a name that starts with "-" is never read as an option.
     command.arguments = {u"-d"_s, printer,
                          u"-n"_s, QString::number(std::max(1, copies)),
-                         u"--"_s, QFileInfo(file).absoluteFilePath()};
+                         u"--"_s, upright ? upright->fileName() : QFileInfo(file).absoluteFilePath()};
     const PrintCommandResult result = g_runner ? g_runner(command) : runProcess(command);
     return Zel_ClassifyPrintResult(result);
 }

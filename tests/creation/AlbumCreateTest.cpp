@@ -30,10 +30,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// Each file its own photo: the same bytes twice would be the same photo to the album.
 void MakeJpeg(const QString& path, const QColor& colour = Qt::darkGreen)
 {
     QImage image(160, 120, QImage::Format_RGB32);
     image.fill(colour);
+    const size_t seed = qHash(path);
+    for (int x = 0; x < 16; ++x) {
+        image.setPixel(x * 10, 60, ((seed >> x) & 1) ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+    }
     ASSERT_TRUE(image.save(path, "JPG")) << path.toStdString();
 }
 

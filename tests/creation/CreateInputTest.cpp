@@ -1,8 +1,10 @@
 #include "InputFixture.h"
+#include "PhoneFiles.h"
 
 #include "creation/Form_CreateInputLogic.h"
 #include "platform/Twips.h"
 
+#include <QDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -349,6 +351,44 @@ TEST_F(CreateInput, AfterThePeopleRegisterNewGroupsAndPersonsAppearAndTheListsAr
     EXPECT_EQ(listed(u"L_Kyotu"_s), QStringList({u"母"_s}));
     EXPECT_EQ(listed(u"L_Saki"_s), QStringList({u"父"_s}));
     EXPECT_FALSE(button(u"C_Del"_s)->isEnabled());
+}
+
+} // namespace
+
+namespace {
+
+// The photo's camera date fills the date boxes in one action, where the album can use it; one in
+// the future is shown, not offered.
+TEST_F(CreateInput, CameraDateFillsTheBoxesWhenUsable)
+{
+    const QImage photo(64, 48, QImage::Format_RGB32);
+    struct Case {
+        QByteArray taken;
+        bool offered;
+        QString said;
+        QStringList boxes;
+    };
+    const Case cases[] = {
+        {"1988:05:03 10:00:00", true, u"撮影 1988/05/03"_s, {u"1988"_s, u"05"_s, u"03"_s}},
+        {"2999:01:01 00:00:00", false, u"撮影 2999/01/01（未来の日付）"_s, {u""_s, u""_s, u""_s}},
+        {{}, false, u"撮影日の記録がありません"_s, {u""_s, u""_s, u""_s}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said.toStdString());
+        ASSERT_TRUE(
+            WriteBytes(QDir(G_PhotoFolder).filePath(G_PhotoName), JpegWithExif(photo, 1, {}, c.taken)));
+        G_PhotoYY[1].clear();
+        G_PhotoMM[1].clear();
+        G_PhotoDD[1].clear();
+        open<Form_アルバム作成個別入力>();
+        auto* button = control<QPushButton>(u"S_CameraDate"_s);
+        EXPECT_EQ(button->isEnabled(), c.offered);
+        EXPECT_EQ(button->toolTip(), c.said);
+        if (c.offered) {
+            button->click();
+        }
+        EXPECT_EQ(QStringList({text(u"T_YY"_s), text(u"T_MM"_s), text(u"T_DD"_s)}), c.boxes);
+    }
 }
 
 } // namespace

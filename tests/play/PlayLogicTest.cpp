@@ -190,6 +190,11 @@ TEST(PlayFile, StorePath)
     item.serial = 42;
     item.fileType = u"JPG"_s;
     EXPECT_EQ(F_PlayFilePath(item), u"00003/200005/00042.JPG"_s);
+    // Types of phones are longer than three letters.
+    item.fileType = u"HEIC"_s;
+    EXPECT_EQ(F_PlayFilePath(item), u"00003/200005/00042.HEIC"_s);
+    item.fileType = u"PNG"_s;
+    EXPECT_EQ(F_PlayFilePath(item), u"00003/200005/00042.PNG"_s);
 }
 
 // ---- The controls ----------------------------------------------------------------------------

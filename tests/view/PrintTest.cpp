@@ -1,11 +1,13 @@
 #include "view/Form_SingleView.h"
 
+#include "PhoneFiles.h"
 #include "ViewFixture.h"
 
 #include "db/Zel_ConstDef.h"
 #include "platform/PrintFile.h"
 #include "platform/Printer.h"
 
+#include <QFileInfo>
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -171,4 +173,60 @@ TEST_F(PrintTest, ViewWithoutAnyPrinterSaysPrintingIsNotSetUp)
     // Nothing to choose from: the set-up says how to add a printer instead of opening.
     EXPECT_TRUE(messages.shown[0].text.startsWith(u"プリンタが設定されていません。"_s));
     EXPECT_EQ(messages.shown[0].buttons, MsgButtons::Ok);
+}
+
+// CUPS prints the stored pixels: a photo stored turned, or of a type it cannot read, goes as an
+// upright JPEG copy, which is gone once lp has queued it; an upright JPEG goes as it is.
+TEST_F(PrintTest, PhotosNotStoredUprightGoAsAnUprightCopy)
+{
+    QDir().mkpath(album.file(u"00001/202002"_s));
+    const QImage stored = FourColours(QSize(120, 80));
+    ASSERT_TRUE(WriteBytes(album.file(u"00001/202002/00001.JPG"_s), JpegWithExif(stored, 7)));
+    ASSERT_TRUE(WriteBytes(album.file(u"00001/202002/00002.JPG"_s), JpegWithExif(stored, 1)));
+    ASSERT_TRUE(WriteBytes(album.file(u"00001/202002/00003.source.jpg"_s), JpegWithExif(stored, 1)));
+    ASSERT_TRUE(
+        MakeHeic(album.file(u"00001/202002/00003.source.jpg"_s), album.file(u"00001/202002/00003.HEIC"_s)));
+    QImage clear(60, 40, QImage::Format_ARGB32);
+    clear.fill(Qt::transparent);
+    ASSERT_TRUE(clear.save(album.file(u"00001/202002/00004.WEBP"_s), "WEBP"));
+    struct Case {
+        QString path;
+        bool copied;
+        QSize size;
+    };
+    const Case cases[] = {
+        {u"00001/202002/00001.JPG"_s, true, {80, 120}},
+        {u"00001/202002/00002.JPG"_s, false, {120, 80}},
+        {u"00001/202002/00003.HEIC"_s, true, {120, 80}},
+        {u"00001/202002/00004.WEBP"_s, true, {60, 40}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        QString handed;
+        QImage seen;
+        Zel_SetPrintCommandRunner([&](const PrintCommand& command) {
+            handed = command.arguments.last();
+            seen = QImage(handed);
+            return answer;
+        });
+        EXPECT_EQ(Zel_PrintFile(album.file(c.path), u"tomorie-pdf"_s, 1), PrintFailure::None);
+        ASSERT_FALSE(seen.isNull()) << handed.toStdString();
+        EXPECT_EQ(seen.size(), c.size);
+        EXPECT_EQ(handed == QFileInfo(album.file(c.path)).absoluteFilePath(), !c.copied);
+        if (c.copied) {
+            EXPECT_FALSE(QFile::exists(handed)) << "the copy is removed afterwards";
+        }
+    }
+    // Turned upright: orientation 7 puts yellow top left; a transparent WebP prints as paper.
+    Zel_SetPrintCommandRunner([&](const PrintCommand& command) {
+        const QImage image(command.arguments.last());
+        EXPECT_TRUE(SameColours(Corners(image), UprightCorners(7)));
+        return answer;
+    });
+    Zel_PrintFile(album.file(u"00001/202002/00001.JPG"_s), u"tomorie-pdf"_s, 1);
+    Zel_SetPrintCommandRunner([&](const PrintCommand& command) {
+        EXPECT_EQ(QImage(command.arguments.last()).pixel(5, 5), qRgb(255, 255, 255));
+        return answer;
+    });
+    Zel_PrintFile(album.file(u"00001/202002/00004.WEBP"_s), u"tomorie-pdf"_s, 1);
 }

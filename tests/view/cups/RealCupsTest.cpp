@@ -3,6 +3,7 @@
 #include "view/Form_SingleView.h"
 
 #include "../ViewFixture.h"
+#include "PhoneFiles.h"
 
 #include "db/Zel_ConstDef.h"
 #include "platform/Printer.h"
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <sys/fsuid.h>
@@ -111,6 +113,28 @@ protected:
         }
         return {};
     }
+
+    // The PDF of the next job: waits until cups-pdf has written one more and logged its page.
+    static QString waitForNextPdf(qsizetype pdfsBefore, qsizetype logBefore)
+    {
+        const QDir out(cupsDir() + u"/pdf"_s);
+        QDeadlineTimer deadline(120000);
+        while (!deadline.hasExpired()) {
+            const QFileInfoList pdfs = out.entryInfoList({u"*.pdf"_s}, QDir::Files, QDir::Time);
+            QFile log(cupsDir() + u"/log/page_log"_s);
+            const qsizetype logged = log.open(QIODevice::ReadOnly) ? log.readAll().count('\n') : 0;
+            if (pdfs.size() > pdfsBefore && logged > logBefore) {
+                return pdfs.front().absoluteFilePath();
+            }
+            QThread::msleep(100);
+        }
+        return {};
+    }
+    static qsizetype pageLogLines()
+    {
+        QFile log(cupsDir() + u"/log/page_log"_s);
+        return log.open(QIODevice::ReadOnly) ? log.readAll().count('\n') : 0;
+    }
 };
 } // namespace
 
@@ -177,4 +201,46 @@ TEST_F(RealCupsTest, EachFailureGetsItsMessage)
         EXPECT_EQ(messages.texts(), QStringList{c.message}) << c.what;
     }
     EXPECT_EQ(out.entryList({u"*.pdf"_s}, QDir::Files).size(), pdfsBefore) << "nothing reached the printer";
+}
+
+// A photo stored turned prints as it shows: for each EXIF orientation, of a JPEG and of a HEIC, the
+// PDF holds one image, the upright photo at its full size.
+TEST_F(RealCupsTest, EveryOrientationPrintsUpright)
+{
+    const QDir out(cupsDir() + u"/pdf"_s);
+    QTemporaryDir images;
+    const QImage stored = FourColours(QSize(300, 200));
+    QDir().mkpath(album.file(u"00001/202003"_s));
+    Zel_SetPrintDialogRunner(choose(u"tomorie-pdf"_s, 1));
+    int serial = 0;
+    for (const char* type : {"JPG", "HEIC"}) {
+        for (int orientation = 1; orientation <= 8; ++orientation) {
+            const QString name =
+                u"00001/202003/%1.%2"_s.arg(++serial, 5, 10, QChar(u'0')).arg(QLatin1String(type));
+            SCOPED_TRACE(name.toStdString() + " orientation " + std::to_string(orientation));
+            const QByteArray jpeg = JpegWithExif(stored, orientation);
+            if (QLatin1String(type) == u"HEIC"_s) {
+                const QString source = images.filePath(u"source.jpg"_s);
+                ASSERT_TRUE(WriteBytes(source, jpeg));
+                ASSERT_TRUE(MakeHeic(source, album.file(name)));
+            } else {
+                ASSERT_TRUE(WriteBytes(album.file(name), jpeg));
+            }
+            const qsizetype pdfsBefore = out.entryList({u"*.pdf"_s}, QDir::Files).size();
+            const qsizetype logBefore = pageLogLines();
+            messages.clear();
+            printFromView(u"./"_s + name);
+            EXPECT_TRUE(messages.shown.empty()) << messages.texts().join(u' ').toStdString();
+            const QString pdf = waitForNextPdf(pdfsBefore, logBefore);
+            ASSERT_FALSE(pdf.isEmpty()) << "no PDF from the private scheduler";
+            const QString prefix = images.filePath(u"page%1"_s.arg(serial));
+            run(u"pdfimages"_s, {u"-png"_s, pdf, prefix});
+            const QStringList made =
+                QDir(images.path()).entryList({u"page%1-*.png"_s.arg(serial)}, QDir::Files);
+            ASSERT_EQ(made.size(), 1) << "one image in the PDF";
+            const QImage image(images.filePath(made[0]));
+            EXPECT_EQ(image.size(), orientation >= 5 ? QSize(200, 300) : QSize(300, 200));
+            EXPECT_TRUE(SameColours(Corners(image), UprightCorners(orientation)));
+        }
+    }
 }
