@@ -10,6 +10,8 @@ packages=(build-essential cmake pkg-config qt6-base-dev qt6-translations-l10n li
 # own session bus.
 packages+=(cups cups-daemon cups-filters cups-client cups-bsd printer-driver-cups-pdf ghostscript poppler-utils
            dbus-daemon)
+# The backup benchmark measures against rsync.
+packages+=(rsync)
 # Names typed on a phone keyboard carry emoji: without a colour emoji font they show as empty boxes.
 packages+=(fonts-noto-color-emoji)
 

@@ -1,6 +1,7 @@
 #include "Form_Menu.h"
 
 #include "AppIcon.h"
+#include "BackupJob.h"
 #include "Form_Lock.h"
 
 #include "db/Settings.h"
@@ -154,6 +155,10 @@ void Form_Menu::S_MenuLock()
 
 void Form_Menu::closeEvent(QCloseEvent* event)
 {
+    // A backup still running stops at its next file; the previous backup stays whole.
+    if (BackupJob::Instance()->Running()) {
+        BackupJob::Instance()->Stop();
+    }
     S_DBClose(m_db);
     event->accept();
 }

@@ -1,0 +1,548 @@
+#include "AlbumBackup.h"
+
+#include "creation/AlbumStore.h"
+#include "platform/FileOps.h"
+#include "platform/SqliteDb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kBatchFiles = 256;
+constexpr qint64 kBatchBytes = qint64(256) << 20;
+
+const QString kDatabase = u"zel.qmd"_s;
+const QString kDecoration = u"workjpg"_s;
+
+// One file the backup holds: a photo named by a record, or a decoration picture.
+struct BackupFile {
+    QString rel;       // its name in the album, as it is spelled there
+    QString backupRel; // its name in the backup (the backup's spelling where it has one)
+    StoreFileFacts album;
+    bool recorded = false;
+    bool inBackup = false;
+    QString staged; // its copy in the work folder, waiting for its name
+    int yy = 0, mm = 0, what = 0, serial = 0;
+    QString type;
+};
+
+bool statFacts(const QString& path, StoreFileFacts& facts)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        return false;
+    }
+    facts.size = st.st_size;
+    facts.mtimeNs = qint64(st.st_mtim.tv_sec) * 1'000'000'000LL + st.st_mtim.tv_nsec;
+    return true;
+}
+
+// The files of folders under a root, each folder read once: lower-case name to the name as it is.
+class FolderNames {
+public:
+    explicit FolderNames(const QString& root) : m_root(root) {}
+    QString find(const QString& folder, const QString& name)
+    {
+        auto it = m_folders.find(folder);
+        if (it == m_folders.end()) {
+            QHash<QString, QString> names;
+            const QStringList files =
+                QDir(m_root + u'/' + folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+            for (const QString& file : files) {
+                names.insert(file.toLower(), file);
+            }
+            it = m_folders.insert(folder, names);
+        }
+        return it->value(name.toLower());
+    }
+
+private:
+    QString m_root;
+    QHash<QString, QHash<QString, QString>> m_folders;
+};
+
+// The backup's owner, written whole under a temporary name first.
+FileResult writeMarker(const QString& marker, const QString& albumId)
+{
+    const QString temp = marker + u".new"_s;
+    const QByteArray path = QFile::encodeName(temp);
+    ::unlink(path.constData());
+    const int fd = ::open(path.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return FileResult::fail(errno, temp);
+    }
+    const QByteArray text = albumId.toUtf8() + '\n';
+    int error = 0;
+    if (::write(fd, text.constData(), size_t(text.size())) != text.size() || ::fsync(fd) != 0) {
+        error = errno != 0 ? errno : EIO;
+    }
+    if (::close(fd) != 0 && error == 0) {
+        error = errno;
+    }
+    if (error != 0) {
+        ::unlink(path.constData());
+        return FileResult::fail(error, temp);
+    }
+    return Zel_RenameOver(temp, marker);
+}
+
+class BackupRun {
+public:
+    explicit BackupRun(const BackupOptions& options) : m_options(options) {}
+    BackupResult go();
+
+private:
+    bool checkTarget();
+    bool snapshot();
+    void plan();
+    bool copyAll(bool& vanished);
+    bool placeBatch(QVector<int>& batch);
+    bool replaceOld();
+    bool commit();
+    void removeLeftovers();
+
+    bool settleDatabase(const QString& path);
+    bool fail(const FileResult& result);
+    bool fail(BackupOutcome outcome, const QString& reason = {});
+    void step(QStringView name) const
+    {
+        if (m_options.step) {
+            m_options.step(name);
+        }
+    }
+    void report() const
+    {
+        if (m_options.progress) {
+            m_options.progress(m_progress);
+        }
+    }
+    bool cancelled() const { return m_options.cancel && m_options.cancel->load(); }
+    QString albumPath(const QString& rel) const { return m_album + u'/' + rel; }
+    QString targetPath(const QString& rel) const { return m_target + u'/' + rel; }
+    QString folderOf(const QString& rel) const { return rel.section(u'/', 0, -2); }
+
+    const BackupOptions& m_options;
+    QString m_album;
+    QString m_target;
+    QString m_work;
+    qint64 m_window = 0;
+    BackupResult m_result;
+    BackupProgress m_progress;
+    QVector<BackupFile> m_files;
+    QVector<int> m_toCopy;
+    int m_staged = 0;
+    QVector<BackupFile> m_replacements; // staged, waiting for the old database without their records
+    QSet<QString> m_touchedFolders;     // folders that got new names
+};
+
+bool BackupRun::fail(BackupOutcome outcome, const QString& reason)
+{
+    m_result.outcome = outcome;
+    m_result.reason = reason;
+    return false;
+}
+
+bool BackupRun::fail(const FileResult& result)
+{
+    BackupOutcome outcome = BackupOutcome::Failed;
+    if (!QFileInfo(m_target).isDir() || result.error == ENODEV || result.error == ENXIO ||
+        result.error == ENOTCONN || result.error == ESTALE) {
+        outcome = BackupOutcome::TargetMissing;
+    } else if (result.error == ENOSPC || result.error == EDQUOT) {
+        outcome = BackupOutcome::NoSpace;
+    } else if (result.error == EROFS || result.error == EACCES || result.error == EPERM) {
+        outcome = BackupOutcome::ReadOnly;
+    }
+    return fail(outcome, result.reason);
+}
+
+BackupResult BackupRun::go()
+{
+    if (!checkTarget()) {
+        return m_result;
+    }
+    // A kill leaves at most this folder's content behind: never a name in the backup itself.
+    QDir(m_work).removeRecursively();
+    if (const FileResult made = Zel_MakeFolder(m_work); !made.ok()) {
+        fail(made);
+        return m_result;
+    }
+    // The program stays usable meanwhile: a photo the album moves or deletes after the database was
+    // copied is missing; another copy of the database then tells where it went.
+    for (int attempt = 0;; ++attempt) {
+        bool vanished = false;
+        if (!snapshot()) {
+            return m_result;
+        }
+        plan();
+        if (!copyAll(vanished)) {
+            return m_result;
+        }
+        if ((!vanished && m_result.missing == 0) || attempt == 2) {
+            break;
+        }
+    }
+    if (!replaceOld() || !commit()) {
+        return m_result;
+    }
+    removeLeftovers();
+    QDir(m_work).removeRecursively();
+    step(u"done");
+    m_result.outcome = BackupOutcome::Done;
+    return m_result;
+}
+
+bool BackupRun::checkTarget()
+{
+    const QFileInfo album(m_options.album);
+    const QFileInfo target(m_options.target);
+    if (!target.isDir()) {
+        return fail(BackupOutcome::TargetMissing, QDir::toNativeSeparators(m_options.target));
+    }
+    m_album = album.canonicalFilePath();
+    m_target = target.canonicalFilePath();
+    if (m_album.isEmpty() || F_TargetPlace(m_album, m_target) != TargetPlace::Apart) {
+        return fail(BackupOutcome::BadPlace);
+    }
+    m_work = m_target + u'/' + QString::fromUtf16(kBackupWork);
+    const QString marker = targetPath(QString::fromUtf16(kBackupMarker));
+    QString owner;
+    if (QFile file(marker); file.open(QIODevice::ReadOnly)) {
+        owner = QString::fromUtf8(file.readAll()).trimmed();
+    }
+    if (QFileInfo::exists(targetPath(kDatabase)) && owner.isEmpty()) {
+        return fail(BackupOutcome::OtherAlbum);
+    }
+    if (!owner.isEmpty() && owner != m_options.albumId && !m_options.adopt) {
+        return fail(BackupOutcome::OtherBackup);
+    }
+    if (owner != m_options.albumId) {
+        if (const FileResult written = writeMarker(marker, m_options.albumId); !written.ok()) {
+            return fail(written);
+        }
+    }
+    struct statfs fs {};
+    if (::statfs(QFile::encodeName(m_target).constData(), &fs) == 0) {
+        m_window = F_TimeWindowNs(static_cast<unsigned long>(fs.f_type));
+    }
+    return true;
+}
+
+bool BackupRun::snapshot()
+{
+    const QString path = m_work + u"/new.qmd"_s;
+    QFile::remove(path);
+    SqliteDb db;
+    if (!db.open(path, true, SqliteDb::Journal::RollbackExclusive)) {
+        return fail(FileResult::fail(EIO, path + u": "_s + db.lastError()));
+    }
+    if (!db.copyFrom(albumPath(kDatabase))) {
+        const QString why = db.lastError();
+        db.close();
+        if (why.contains(u"full"_s)) {
+            return fail(BackupOutcome::NoSpace, why);
+        }
+        return fail(FileResult::fail(QFileInfo(m_target).isDir() ? EIO : ENODEV, why));
+    }
+    SqliteRows rows;
+    if (!db.query(u"SELECT Ka_yy, Ka_mm, ka_baid, ka_syaid, ka_keisiki FROM \"管理DB\""_s, {}, rows)) {
+        return fail(BackupOutcome::Failed, db.lastError());
+    }
+    m_files.clear();
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        const auto value = [&](int c) { return rows.values[size_t(r) * 5 + size_t(c)]; };
+        BackupFile file;
+        file.recorded = true;
+        file.yy = value(0).toInt();
+        file.mm = value(1).toInt();
+        file.what = value(2).toInt();
+        file.serial = value(3).toInt();
+        file.type = value(4).toString().trimmed().toUpper();
+        file.rel = F_PhotoPath(file.what, file.yy, file.mm, file.serial, file.type);
+        m_files << file;
+    }
+    m_result.photos = int(m_files.size());
+    for (const QString& name : QDir(albumPath(kDecoration)).entryList(QDir::Files)) {
+        BackupFile file;
+        file.rel = kDecoration + u'/' + name;
+        m_files << file;
+    }
+    step(u"snapshot");
+    return true;
+}
+
+void BackupRun::plan()
+{
+    FolderNames albumNames(m_album);
+    FolderNames backupNames(m_target);
+    m_toCopy.clear();
+    m_result.missing = 0;
+    for (int i = 0; i < m_files.size(); ++i) {
+        BackupFile& file = m_files[i];
+        const QString folder = folderOf(file.rel);
+        const QString name = file.rel.section(u'/', -1);
+        const QString inBackup = backupNames.find(folder, name);
+        file.inBackup = !inBackup.isEmpty();
+        file.backupRel = folder + u'/' + (file.inBackup ? inBackup : name);
+        const QString inAlbum = albumNames.find(folder, name);
+        if (inAlbum.isEmpty() || !statFacts(albumPath(folder + u'/' + inAlbum), file.album)) {
+            // The record keeps whatever the backup has of it.
+            m_result.missing += file.recorded ? 1 : 0;
+            file.album.size = -1;
+            continue;
+        }
+        file.rel = folder + u'/' + inAlbum;
+        if (!file.inBackup) {
+            file.backupRel = file.rel;
+        }
+        StoreFileFacts backup;
+        if (file.inBackup && statFacts(targetPath(file.backupRel), backup) &&
+            F_BackupHoldsSame(file.album, backup, m_window)) {
+            continue;
+        }
+        m_toCopy << i;
+    }
+    m_progress = {};
+    m_progress.photosToCopy = int(m_toCopy.size());
+    for (int i : std::as_const(m_toCopy)) {
+        m_progress.bytesToCopy += m_files[i].album.size;
+    }
+    report();
+}
+
+bool BackupRun::copyAll(bool& vanished)
+{
+    QVector<int> batch;
+    qint64 batchBytes = 0;
+    for (int i : std::as_const(m_toCopy)) {
+        if (cancelled()) {
+            return fail(BackupOutcome::Cancelled);
+        }
+        BackupFile& file = m_files[i];
+        file.staged = m_work + u"/f"_s + QString::number(m_staged++);
+        const FileResult copied = Zel_CopyKeepingTime(albumPath(file.rel), file.staged, false);
+        if (!copied.ok()) {
+            if (!QFileInfo::exists(albumPath(file.rel))) {
+                vanished = true;
+                continue;
+            }
+            return fail(copied);
+        }
+        step(u"copied");
+        m_progress.bytesDone += file.album.size;
+        report();
+        batch << i;
+        batchBytes += file.album.size;
+        if (batch.size() >= kBatchFiles || batchBytes >= kBatchBytes) {
+            if (!placeBatch(batch)) {
+                return false;
+            }
+            batchBytes = 0;
+        }
+    }
+    return placeBatch(batch);
+}
+
+bool BackupRun::placeBatch(QVector<int>& batch)
+{
+    if (batch.isEmpty()) {
+        return true;
+    }
+    // The batch's data reaches the disk before any of it takes a name.
+    for (int i : std::as_const(batch)) {
+        Zel_StartWriteback(m_files[i].staged);
+    }
+    for (int i : std::as_const(batch)) {
+        if (const FileResult flushed = Zel_FlushFile(m_files[i].staged); !flushed.ok()) {
+            return fail(flushed);
+        }
+    }
+    for (int i : std::as_const(batch)) {
+        BackupFile& file = m_files[i];
+        bool same = false;
+        if (const FileResult compared = Zel_CompareFiles(albumPath(file.rel), file.staged, &same);
+            !compared.ok()) {
+            return fail(compared);
+        }
+        if (!same) {
+            return fail(BackupOutcome::Failed, u"照合で違いが見つかりました: "_s + file.rel);
+        }
+        ++m_result.copied;
+        if (file.inBackup) {
+            m_replacements << file;
+            continue;
+        }
+        const QString folder = folderOf(file.backupRel);
+        if (!m_touchedFolders.contains(folder)) {
+            if (const FileResult made = Zel_MakeFolder(targetPath(folder), true); !made.ok()) {
+                return fail(made);
+            }
+            m_touchedFolders.insert(folder);
+            m_touchedFolders.insert(folder.section(u'/', 0, 0));
+        }
+        if (const FileResult placed = Zel_RenameNew(file.staged, targetPath(file.backupRel)); !placed.ok()) {
+            return fail(placed);
+        }
+        file.inBackup = true;
+        ++m_progress.photosDone;
+        step(u"placed");
+        report();
+    }
+    batch.clear();
+    return true;
+}
+
+bool BackupRun::settleDatabase(const QString& path)
+{
+    const auto leftovers = [&] {
+        return QFileInfo::exists(path + u"-wal"_s) || QFileInfo::exists(path + u"-journal"_s);
+    };
+    if (!leftovers()) {
+        return true;
+    }
+    // A log or a journal left beside the old file belongs to it: played back (or found in use) here,
+    // never applied to the new file that takes its name.
+    SqliteDb old;
+    if (!old.open(path, false, SqliteDb::Journal::RollbackExclusive)) {
+        return fail(BackupOutcome::InUse, old.lastError());
+    }
+    old.close();
+    return !leftovers() || fail(BackupOutcome::InUse);
+}
+
+bool BackupRun::replaceOld()
+{
+    if (m_replacements.isEmpty()) {
+        return true;
+    }
+    const QString database = targetPath(kDatabase);
+    bool recorded = false;
+    for (const BackupFile& file : std::as_const(m_replacements)) {
+        recorded = recorded || file.recorded;
+    }
+    if (recorded && QFileInfo::exists(database)) {
+        // The old backup without the photos whose names now go to others: still an album whose every
+        // record has its file.
+        if (!settleDatabase(database)) {
+            return false;
+        }
+        const QString path = m_work + u"/step.qmd"_s;
+        {
+            SqliteDb db;
+            if (!db.open(path, true, SqliteDb::Journal::RollbackExclusive) || !db.copyFrom(database) ||
+                !db.exec(u"BEGIN"_s)) {
+                return fail(BackupOutcome::Failed, db.lastError());
+            }
+            for (const BackupFile& file : std::as_const(m_replacements)) {
+                if (file.recorded &&
+                    !db.exec(u"DELETE FROM \"管理DB\" WHERE Ka_yy = ? AND Ka_mm = ? AND ka_baid = ? AND "
+                             "ka_syaid = ? AND upper(ka_keisiki) = ?"_s,
+                             {file.yy, file.mm, file.what, file.serial, file.type})) {
+                    return fail(BackupOutcome::Failed, db.lastError());
+                }
+            }
+            if (!db.exec(u"COMMIT"_s)) {
+                return fail(BackupOutcome::Failed, db.lastError());
+            }
+        }
+        if (const FileResult renamed = Zel_RenameOver(path, database); !renamed.ok()) {
+            return fail(renamed);
+        }
+        if (const FileResult synced = Zel_SyncFolder(m_target); !synced.ok()) {
+            return fail(synced);
+        }
+        step(u"intermediate");
+    }
+    for (const BackupFile& file : std::as_const(m_replacements)) {
+        if (const FileResult renamed = Zel_RenameOver(file.staged, targetPath(file.backupRel));
+            !renamed.ok()) {
+            return fail(renamed);
+        }
+        m_touchedFolders.insert(folderOf(file.backupRel));
+        ++m_progress.photosDone;
+        step(u"replaced");
+        report();
+    }
+    m_replacements.clear();
+    return true;
+}
+
+bool BackupRun::commit()
+{
+    // Every name the new database relies on is on the disk before it takes its own.
+    m_touchedFolders.insert(QString());
+    for (const QString& folder : std::as_const(m_touchedFolders)) {
+        if (const FileResult synced = Zel_SyncFolder(folder.isEmpty() ? m_target : targetPath(folder));
+            !synced.ok()) {
+            return fail(synced);
+        }
+    }
+    const QString database = targetPath(kDatabase);
+    if (!settleDatabase(database)) {
+        return false;
+    }
+    if (const FileResult renamed = Zel_RenameOver(m_work + u"/new.qmd"_s, database); !renamed.ok()) {
+        return fail(renamed);
+    }
+    if (const FileResult synced = Zel_SyncFolder(m_target); !synced.ok()) {
+        return fail(synced);
+    }
+    step(u"committed");
+    return true;
+}
+
+void BackupRun::removeLeftovers()
+{
+    QSet<QString> keep;
+    for (const BackupFile& file : std::as_const(m_files)) {
+        keep.insert(file.backupRel);
+    }
+    static const QRegularExpression whatFolder(u"^\\d{5}$"_s);
+    QStringList folders;
+    for (const QString& what : QDir(m_target).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (!whatFolder.match(what).hasMatch()) {
+            continue;
+        }
+        for (const QString& month : QDir(targetPath(what)).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            folders << what + u'/' + month;
+        }
+    }
+    folders << kDecoration;
+    for (const QString& folder : std::as_const(folders)) {
+        for (const QString& name :
+             QDir(targetPath(folder)).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+            const QString rel = folder + u'/' + name;
+            if (!keep.contains(rel) && Zel_RemoveFile(targetPath(rel)).ok()) {
+                ++m_result.removed;
+                step(u"removed");
+            }
+        }
+    }
+}
+
+} // namespace
+
+BackupResult Zel_BackupAlbum(const BackupOptions& options)
+{
+    BackupResult result = BackupRun(options).go();
+    if (result.outcome != BackupOutcome::Done && result.outcome != BackupOutcome::BadPlace &&
+        result.outcome != BackupOutcome::OtherAlbum && result.outcome != BackupOutcome::OtherBackup) {
+        // The room a full disk needs to open the old backup; the next run starts afresh anyway.
+        QDir(QDir(options.target).filePath(QString::fromUtf16(kBackupWork))).removeRecursively();
+    }
+    return result;
+}
