@@ -73,17 +73,18 @@ void BackupJob::Watcher_Finished()
         m_progress.photosDone = m_progress.photosToCopy;
         m_progress.bytesDone = m_progress.bytesToCopy;
     }
+    // A folder is remembered once a backup is there: a refused or unreachable one is asked again.
+    BackupSetting setting = Zel_ReadBackupSetting(m_options.album);
+    if (m_result.outcome == BackupOutcome::Done &&
+        (setting.target != m_options.target || setting.albumId != m_options.albumId)) {
+        setting.target = m_options.target;
+        setting.albumId = m_options.albumId;
+        Zel_SaveBackupSetting(m_options.album, setting);
+    }
     Q_EMIT Finished();
     QWidget* parent = QApplication::activeWindow();
-    const QString album = m_options.album;
-    BackupSetting setting = Zel_ReadBackupSetting(album);
     switch (m_result.outcome) {
     case BackupOutcome::Done:
-        if (setting.target != m_options.target || setting.albumId != m_options.albumId) {
-            setting.target = m_options.target;
-            setting.albumId = m_options.albumId;
-            Zel_SaveBackupSetting(album, setting);
-        }
         Zel_MsgInfo(parent, F_BackupMessage(m_result));
         return;
     case BackupOutcome::OtherBackup:
