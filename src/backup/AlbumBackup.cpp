@@ -343,6 +343,7 @@ bool BackupRun::copyAll(bool& vanished)
             return fail(copied);
         }
         step(u"copied");
+        ++m_progress.photosDone;
         m_progress.bytesDone += file.album.size;
         report();
         batch << i;
@@ -398,9 +399,7 @@ bool BackupRun::placeBatch(QVector<int>& batch)
             return fail(placed);
         }
         file.inBackup = true;
-        ++m_progress.photosDone;
         step(u"placed");
-        report();
     }
     batch.clear();
     return true;
@@ -473,9 +472,7 @@ bool BackupRun::replaceOld()
             return fail(renamed);
         }
         m_touchedFolders.insert(folderOf(file.backupRel));
-        ++m_progress.photosDone;
         step(u"replaced");
-        report();
     }
     m_replacements.clear();
     return true;

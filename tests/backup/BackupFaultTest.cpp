@@ -70,6 +70,44 @@ TEST_F(BackupTest, AReadOnlyTargetIsReportedAndKeepsTheBackup)
     expectSameAsAlbum(target.path());
 }
 
+// A disk unplugged midway (its mount gone): the backup stops with a message, what is on the disk is
+// the previous backup, and with the disk back the next backup finishes.
+TEST_F(BackupTest, AnUnpluggedDiskMidwayKeepsThePreviousBackup)
+{
+    if (!InPrivateMountNamespace()) {
+        return;
+    }
+    QTemporaryDir disk;
+    QTemporaryDir target;
+    const QByteArray diskPath = QFile::encodeName(disk.path());
+    const QByteArray targetPath = QFile::encodeName(target.path());
+    ASSERT_EQ(::mount(diskPath.constData(), targetPath.constData(), nullptr, MS_BIND, nullptr), 0);
+    addPhotos(6);
+    ASSERT_EQ(backup(target.path()).outcome, BackupOutcome::Done);
+    const QStringList before = Records(db);
+    for (int i = 0; i < 20; ++i) {
+        addPhoto(7, 2015, 3, i + 1, u"late%1"_s.arg(i));
+    }
+    int copied = 0;
+    const BackupResult unplugged = backup(target.path(), [&](QStringView step) {
+        if (step == u"copied" && ++copied == 5) {
+            ::umount2(targetPath.constData(), MNT_DETACH);
+        }
+    });
+    EXPECT_NE(unplugged.outcome, BackupOutcome::Done);
+    EXPECT_TRUE(F_BackupMessage(unplugged).contains(u"前回のバックアップはそのまま残っています。"_s) ||
+                unplugged.outcome == BackupOutcome::TargetMissing)
+        << F_BackupMessage(unplugged).toStdString();
+    EXPECT_EQ(RecordsOf(disk.filePath(u"zel.qmd"_s)), before);
+    expectWholeBackup(disk.path(), "on the unplugged disk");
+
+    ASSERT_EQ(::mount(diskPath.constData(), targetPath.constData(), nullptr, MS_BIND, nullptr), 0);
+    const BackupResult next = backup(target.path());
+    ASSERT_EQ(next.outcome, BackupOutcome::Done) << next.reason.toStdString();
+    expectSameAsAlbum(target.path());
+    ::umount2(targetPath.constData(), MNT_DETACH);
+}
+
 // On a FUSE mount (as NAS clients are) the backup keeps to the rollback journal and still opens.
 TEST_F(BackupTest, ABackupOnAFuseMountUsesTheRollbackJournal)
 {
