@@ -11,7 +11,12 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <cerrno>
+#include <thread>
+#include <vector>
+
+#include <dirent.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -40,6 +45,58 @@ struct BackupFile {
     QString type;
 };
 
+// The names in a folder: files, or folders with dirs.
+QStringList folderEntries(const QString& path, bool dirs)
+{
+    QStringList names;
+    DIR* folder = ::opendir(QFile::encodeName(path).constData());
+    if (!folder) {
+        return names;
+    }
+    while (const dirent* entry = ::readdir(folder)) {
+        const char* name = entry->d_name;
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) {
+            continue;
+        }
+        bool isDir = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_UNKNOWN) {
+            struct stat st {};
+            isDir = ::fstatat(::dirfd(folder), name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+        }
+        if (isDir == dirs) {
+            names << QFile::decodeName(name);
+        }
+    }
+    ::closedir(folder);
+    return names;
+}
+
+// Flushes files and folders all at once: the file system's journal then commits them together
+// instead of once each.
+FileResult flushTogether(const QStringList& paths)
+{
+    std::vector<FileResult> results(size_t(paths.size()));
+    std::vector<std::thread> threads;
+    constexpr qsizetype kThreads = 16;
+    for (qsizetype t = 0; t < std::min(kThreads, paths.size()); ++t) {
+        threads.emplace_back([&, t] {
+            for (qsizetype i = t; i < paths.size(); i += kThreads) {
+                const QFileInfo info(paths[i]);
+                results[size_t(i)] = info.isDir() ? Zel_SyncFolder(paths[i]) : Zel_FlushFile(paths[i]);
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    for (const FileResult& result : results) {
+        if (!result.ok()) {
+            return result;
+        }
+    }
+    return {};
+}
+
 bool statFacts(const QString& path, StoreFileFacts& facts)
 {
     struct stat st {};
@@ -60,8 +117,7 @@ public:
         auto it = m_folders.find(folder);
         if (it == m_folders.end()) {
             QHash<QString, QString> names;
-            const QStringList files =
-                QDir(m_root + u'/' + folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+            const QStringList files = folderEntries(m_root + u'/' + folder, false);
             for (const QString& file : files) {
                 names.insert(file.toLower(), file);
             }
@@ -247,7 +303,8 @@ bool BackupRun::snapshot()
     const QString path = m_work + u"/new.qmd"_s;
     QFile::remove(path);
     SqliteDb db;
-    if (!db.open(path, true, SqliteDb::Journal::RollbackExclusive)) {
+    // Flushed once, with the folders, just before it takes its name: a file nobody reads until then.
+    if (!db.open(path, true, SqliteDb::Journal::RollbackExclusive) || !db.exec(u"PRAGMA synchronous=OFF"_s)) {
         return fail(FileResult::fail(EIO, path + u": "_s + db.lastError()));
     }
     if (!db.copyFrom(albumPath(kDatabase))) {
@@ -276,7 +333,7 @@ bool BackupRun::snapshot()
         m_files << file;
     }
     m_result.photos = int(m_files.size());
-    for (const QString& name : QDir(albumPath(kDecoration)).entryList(QDir::Files)) {
+    for (const QString& name : folderEntries(albumPath(kDecoration), false)) {
         BackupFile file;
         file.rel = kDecoration + u'/' + name;
         m_files << file;
@@ -480,13 +537,14 @@ bool BackupRun::replaceOld()
 
 bool BackupRun::commit()
 {
-    // Every name the new database relies on is on the disk before it takes its own.
-    m_touchedFolders.insert(QString());
+    // Every name the new database relies on, and the database's own content, is on the disk before it
+    // takes its name.
+    QStringList flush{m_work + u"/new.qmd"_s, m_target};
     for (const QString& folder : std::as_const(m_touchedFolders)) {
-        if (const FileResult synced = Zel_SyncFolder(folder.isEmpty() ? m_target : targetPath(folder));
-            !synced.ok()) {
-            return fail(synced);
-        }
+        flush << targetPath(folder);
+    }
+    if (const FileResult flushed = flushTogether(flush); !flushed.ok()) {
+        return fail(flushed);
     }
     const QString database = targetPath(kDatabase);
     if (!settleDatabase(database)) {
@@ -510,18 +568,17 @@ void BackupRun::removeLeftovers()
     }
     static const QRegularExpression whatFolder(u"^\\d{5}$"_s);
     QStringList folders;
-    for (const QString& what : QDir(m_target).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    for (const QString& what : folderEntries(m_target, true)) {
         if (!whatFolder.match(what).hasMatch()) {
             continue;
         }
-        for (const QString& month : QDir(targetPath(what)).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        for (const QString& month : folderEntries(targetPath(what), true)) {
             folders << what + u'/' + month;
         }
     }
     folders << kDecoration;
     for (const QString& folder : std::as_const(folders)) {
-        for (const QString& name :
-             QDir(targetPath(folder)).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        for (const QString& name : folderEntries(targetPath(folder), false)) {
             const QString rel = folder + u'/' + name;
             if (!keep.contains(rel) && Zel_RemoveFile(targetPath(rel)).ok()) {
                 ++m_result.removed;
