@@ -2,6 +2,7 @@
 
 #include "creation/AlbumStore.h"
 #include "platform/FileOps.h"
+#include "platform/JournalMode.h"
 #include "platform/SqliteDb.h"
 
 #include <QDir>
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -27,8 +29,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kBatchFiles = 256;
-constexpr qint64 kBatchBytes = qint64(256) << 20;
+constexpr int kBatchFiles = 2000;
+constexpr qint64 kBatchBytes = qint64(512) << 20;
 
 const QString kDatabase = u"zel.qmd"_s;
 const QString kDecoration = u"workjpg"_s;
@@ -95,6 +97,26 @@ FileResult flushTogether(const QStringList& paths)
         }
     }
     return {};
+}
+
+// Runs work(0) … work(n - 1) on a few threads: reading one file while another is written.
+void inParallel(qsizetype n, const std::function<void(qsizetype)>& work)
+{
+    std::atomic<qsizetype> next{0};
+    const auto worker = [&] {
+        for (qsizetype k = next++; k < n; k = next++) {
+            work(k);
+        }
+    };
+    std::vector<std::thread> threads;
+    constexpr qsizetype kThreads = 4;
+    for (qsizetype t = 1; t < std::min(kThreads, n); ++t) {
+        threads.emplace_back(worker);
+    }
+    worker();
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
 }
 
 bool statFacts(const QString& path, StoreFileFacts& facts)
@@ -201,6 +223,7 @@ private:
     QVector<BackupFile> m_files;
     QVector<int> m_toCopy;
     int m_staged = 0;
+    bool m_network = false;             // a network share or FUSE: flushes go file by file
     QVector<BackupFile> m_replacements; // staged, waiting for the old database without their records
     QSet<QString> m_touchedFolders;     // folders that got new names
 };
@@ -295,6 +318,7 @@ bool BackupRun::checkTarget()
     if (::statfs(QFile::encodeName(m_target).constData(), &fs) == 0) {
         m_window = F_TimeWindowNs(static_cast<unsigned long>(fs.f_type));
     }
+    m_network = Zel_JournalModeForPath(m_target) == JournalMode::Rollback;
     return true;
 }
 
@@ -383,36 +407,50 @@ void BackupRun::plan()
 
 bool BackupRun::copyAll(bool& vanished)
 {
-    QVector<int> batch;
-    qint64 batchBytes = 0;
-    for (int i : std::as_const(m_toCopy)) {
+    for (qsizetype next = 0; next < m_toCopy.size();) {
+        QVector<int> batch;
+        qint64 batchBytes = 0;
+        while (next < m_toCopy.size() && batch.size() < kBatchFiles && batchBytes < kBatchBytes) {
+            BackupFile& file = m_files[m_toCopy[next++]];
+            file.staged = m_work + u"/f"_s + QString::number(m_staged++);
+            batch << m_toCopy[next - 1];
+            batchBytes += file.album.size;
+        }
+        std::vector<FileResult> results(size_t(batch.size()));
+        std::mutex progress;
+        inParallel(batch.size(), [&](qsizetype k) {
+            if (cancelled()) {
+                return;
+            }
+            const BackupFile& file = m_files[batch[k]];
+            results[size_t(k)] = Zel_CopyKeepingTime(albumPath(file.rel), file.staged, false);
+            if (results[size_t(k)].ok()) {
+                const std::lock_guard<std::mutex> hold(progress);
+                step(u"copied");
+                ++m_progress.photosDone;
+                m_progress.bytesDone += file.album.size;
+                report();
+            }
+        });
         if (cancelled()) {
             return fail(BackupOutcome::Cancelled);
         }
-        BackupFile& file = m_files[i];
-        file.staged = m_work + u"/f"_s + QString::number(m_staged++);
-        const FileResult copied = Zel_CopyKeepingTime(albumPath(file.rel), file.staged, false);
-        if (!copied.ok()) {
-            if (!QFileInfo::exists(albumPath(file.rel))) {
-                vanished = true;
-                continue;
+        QVector<int> copied;
+        for (qsizetype k = 0; k < batch.size(); ++k) {
+            if (!results[size_t(k)].ok()) {
+                if (!QFileInfo::exists(albumPath(m_files[batch[k]].rel))) {
+                    vanished = true;
+                    continue;
+                }
+                return fail(results[size_t(k)]);
             }
-            return fail(copied);
+            copied << batch[k];
         }
-        step(u"copied");
-        ++m_progress.photosDone;
-        m_progress.bytesDone += file.album.size;
-        report();
-        batch << i;
-        batchBytes += file.album.size;
-        if (batch.size() >= kBatchFiles || batchBytes >= kBatchBytes) {
-            if (!placeBatch(batch)) {
-                return false;
-            }
-            batchBytes = 0;
+        if (!placeBatch(copied)) {
+            return false;
         }
     }
-    return placeBatch(batch);
+    return true;
 }
 
 bool BackupRun::placeBatch(QVector<int>& batch)
@@ -420,23 +458,34 @@ bool BackupRun::placeBatch(QVector<int>& batch)
     if (batch.isEmpty()) {
         return true;
     }
-    // The batch's data reaches the disk before any of it takes a name.
-    for (int i : std::as_const(batch)) {
-        Zel_StartWriteback(m_files[i].staged);
-    }
-    for (int i : std::as_const(batch)) {
-        if (const FileResult flushed = Zel_FlushFile(m_files[i].staged); !flushed.ok()) {
-            return fail(flushed);
+    // The batch's data reaches the disk before any of it takes a name: on a local disk one flush of
+    // the whole file system; network shares and FUSE are only sure to pass on a flush file by file.
+    if (m_network) {
+        for (int i : std::as_const(batch)) {
+            Zel_StartWriteback(m_files[i].staged);
         }
-    }
-    for (int i : std::as_const(batch)) {
-        BackupFile& file = m_files[i];
-        bool same = false;
-        if (const FileResult compared = Zel_CompareFiles(albumPath(file.rel), file.staged, &same);
-            !compared.ok()) {
-            return fail(compared);
+        for (int i : std::as_const(batch)) {
+            if (const FileResult flushed = Zel_FlushFile(m_files[i].staged); !flushed.ok()) {
+                return fail(flushed);
+            }
         }
-        if (!same) {
+    } else if (const FileResult synced = Zel_SyncFileSystem(m_work); !synced.ok()) {
+        return fail(synced);
+    }
+    std::vector<FileResult> results(size_t(batch.size()));
+    std::vector<char> same(size_t(batch.size()), 0);
+    inParallel(batch.size(), [&](qsizetype k) {
+        const BackupFile& file = m_files[batch[k]];
+        bool equal = false;
+        results[size_t(k)] = Zel_CompareFiles(albumPath(file.rel), file.staged, &equal);
+        same[size_t(k)] = equal ? 1 : 0;
+    });
+    for (qsizetype k = 0; k < batch.size(); ++k) {
+        BackupFile& file = m_files[batch[k]];
+        if (!results[size_t(k)].ok()) {
+            return fail(results[size_t(k)]);
+        }
+        if (!same[size_t(k)]) {
             return fail(BackupOutcome::Failed, u"照合で違いが見つかりました: "_s + file.rel);
         }
         ++m_result.copied;

@@ -366,6 +366,15 @@ FileResult Zel_SyncFolder(const QString& path)
     return {};
 }
 
+FileResult Zel_SyncFileSystem(const QString& path)
+{
+    Fd folder(::open(native(path).constData(), O_RDONLY | O_CLOEXEC));
+    if (folder.get() < 0 || ::syncfs(folder.get()) != 0) {
+        return FileResult::fail(errno, path);
+    }
+    return {};
+}
+
 void Zel_StartWriteback(const QString& path)
 {
     const Fd file(::open(native(path).constData(), O_RDONLY | O_CLOEXEC));
@@ -428,12 +437,11 @@ FileResult Zel_CompareFiles(const QString& a, const QString& b, bool* same)
     if (second.get() < 0) {
         return FileResult::fail(errno, b);
     }
-    ::posix_fadvise(second.get(), 0, 0, POSIX_FADV_DONTNEED);
     ::posix_fadvise(first.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
     ::posix_fadvise(second.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
-    constexpr size_t kBuffer = size_t(1) << 20;
-    std::unique_ptr<char[]> left(new char[kBuffer]);
-    std::unique_ptr<char[]> right(new char[kBuffer]);
+    constexpr size_t kBuffer = size_t(256) << 10;
+    thread_local const std::unique_ptr<char[]> left(new char[kBuffer]);
+    thread_local const std::unique_ptr<char[]> right(new char[kBuffer]);
     // Reads exactly n bytes unless the file ends first.
     const auto fill = [](int fd, char* buffer, size_t n) -> ssize_t {
         size_t got = 0;

@@ -68,6 +68,9 @@ FileResult Zel_RemoveFile(const QString& path);
 // Flushes a folder's names to disk: the names made, moved and removed in it survive a power cut.
 FileResult Zel_SyncFolder(const QString& path);
 
+// Flushes everything written to the file system that holds path: one wait for a whole batch.
+FileResult Zel_SyncFileSystem(const QString& path);
+
 // Flushing a batch of files: start every file's writing first, then wait for each, so the disk
 // gets the whole batch at once and the file system's journal commits them together.
 void Zel_StartWriteback(const QString& path);
@@ -77,8 +80,7 @@ FileResult Zel_FlushFile(const QString& path);
 // modification time; with flush, its data reaches the disk before this returns.
 FileResult Zel_CopyKeepingTime(const QString& source, const QString& target, bool flush);
 
-// Compares two files byte by byte. The cached pages of b are dropped first where they are clean,
-// so that a flushed copy is read back from its disk. same tells the outcome of a comparison that ran.
+// Compares two files byte by byte; same tells the outcome of a comparison that ran.
 FileResult Zel_CompareFiles(const QString& a, const QString& b, bool* same);
 
 // Gives source the name target within one file system, refusing an existing target; where the file
