@@ -588,12 +588,18 @@ bool BackupRun::commit()
 {
     // Every name the new database relies on, and the database's own content, is on the disk before it
     // takes its name.
-    QStringList flush{m_work + u"/new.qmd"_s, m_target};
-    for (const QString& folder : std::as_const(m_touchedFolders)) {
-        flush << targetPath(folder);
-    }
-    if (const FileResult flushed = flushTogether(flush); !flushed.ok()) {
-        return fail(flushed);
+    if (!m_network) {
+        if (const FileResult synced = Zel_SyncFileSystem(m_target); !synced.ok()) {
+            return fail(synced);
+        }
+    } else {
+        QStringList flush{m_work + u"/new.qmd"_s, m_target};
+        for (const QString& folder : std::as_const(m_touchedFolders)) {
+            flush << targetPath(folder);
+        }
+        if (const FileResult flushed = flushTogether(flush); !flushed.ok()) {
+            return fail(flushed);
+        }
     }
     const QString database = targetPath(kDatabase);
     if (!settleDatabase(database)) {
