@@ -1,5 +1,7 @@
 #include "AlbumBackup.h"
 
+#include "BackupFiles.h"
+
 #include "creation/AlbumStore.h"
 #include "platform/FileOps.h"
 #include "platform/JournalMode.h"
@@ -18,7 +20,6 @@
 #include <thread>
 #include <vector>
 
-#include <dirent.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -46,137 +47,6 @@ struct BackupFile {
     int yy = 0, mm = 0, what = 0, serial = 0;
     QString type;
 };
-
-// The names in a folder: files, or folders with dirs.
-QStringList folderEntries(const QString& path, bool dirs)
-{
-    QStringList names;
-    DIR* folder = ::opendir(QFile::encodeName(path).constData());
-    if (!folder) {
-        return names;
-    }
-    while (const dirent* entry = ::readdir(folder)) {
-        const char* name = entry->d_name;
-        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) {
-            continue;
-        }
-        bool isDir = entry->d_type == DT_DIR;
-        if (entry->d_type == DT_UNKNOWN) {
-            struct stat st {};
-            isDir = ::fstatat(::dirfd(folder), name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
-        }
-        if (isDir == dirs) {
-            names << QFile::decodeName(name);
-        }
-    }
-    ::closedir(folder);
-    return names;
-}
-
-// Flushes files and folders all at once: the file system's journal then commits them together
-// instead of once each.
-FileResult flushTogether(const QStringList& paths)
-{
-    std::vector<FileResult> results(size_t(paths.size()));
-    std::vector<std::thread> threads;
-    constexpr qsizetype kThreads = 16;
-    for (qsizetype t = 0; t < std::min(kThreads, paths.size()); ++t) {
-        threads.emplace_back([&, t] {
-            for (qsizetype i = t; i < paths.size(); i += kThreads) {
-                const QFileInfo info(paths[i]);
-                results[size_t(i)] = info.isDir() ? Zel_SyncFolder(paths[i]) : Zel_FlushFile(paths[i]);
-            }
-        });
-    }
-    for (std::thread& thread : threads) {
-        thread.join();
-    }
-    for (const FileResult& result : results) {
-        if (!result.ok()) {
-            return result;
-        }
-    }
-    return {};
-}
-
-// Runs work(0) … work(n - 1) on a few threads: reading one file while another is written.
-void inParallel(qsizetype n, const std::function<void(qsizetype)>& work)
-{
-    std::atomic<qsizetype> next{0};
-    const auto worker = [&] {
-        for (qsizetype k = next++; k < n; k = next++) {
-            work(k);
-        }
-    };
-    std::vector<std::thread> threads;
-    constexpr qsizetype kThreads = 4;
-    for (qsizetype t = 1; t < std::min(kThreads, n); ++t) {
-        threads.emplace_back(worker);
-    }
-    worker();
-    for (std::thread& thread : threads) {
-        thread.join();
-    }
-}
-
-bool statFacts(const QString& path, StoreFileFacts& facts)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        return false;
-    }
-    facts.size = st.st_size;
-    facts.mtimeNs = qint64(st.st_mtim.tv_sec) * 1'000'000'000LL + st.st_mtim.tv_nsec;
-    return true;
-}
-
-// The files of folders under a root, each folder read once: lower-case name to the name as it is.
-class FolderNames {
-public:
-    explicit FolderNames(const QString& root) : m_root(root) {}
-    QString find(const QString& folder, const QString& name)
-    {
-        auto it = m_folders.find(folder);
-        if (it == m_folders.end()) {
-            QHash<QString, QString> names;
-            const QStringList files = folderEntries(m_root + u'/' + folder, false);
-            for (const QString& file : files) {
-                names.insert(file.toLower(), file);
-            }
-            it = m_folders.insert(folder, names);
-        }
-        return it->value(name.toLower());
-    }
-
-private:
-    QString m_root;
-    QHash<QString, QHash<QString, QString>> m_folders;
-};
-
-// The backup's owner, written whole under a temporary name first.
-FileResult writeMarker(const QString& marker, const QString& albumId)
-{
-    const QString temp = marker + u".new"_s;
-    const QByteArray path = QFile::encodeName(temp);
-    ::unlink(path.constData());
-    const int fd = ::open(path.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        return FileResult::fail(errno, temp);
-    }
-    const QByteArray text = albumId.toUtf8() + '\n';
-    int error = 0;
-    if (::write(fd, text.constData(), size_t(text.size())) != text.size() || ::fsync(fd) != 0) {
-        error = errno != 0 ? errno : EIO;
-    }
-    if (::close(fd) != 0 && error == 0) {
-        error = errno;
-    }
-    if (error != 0) {
-        ::unlink(path.constData());
-        return FileResult::fail(error, temp);
-    }
-    return Zel_RenameOver(temp, marker);
-}
 
 class BackupRun {
 public:
@@ -310,7 +180,7 @@ bool BackupRun::checkTarget()
         return fail(BackupOutcome::OtherBackup);
     }
     if (owner != m_options.albumId) {
-        if (const FileResult written = writeMarker(marker, m_options.albumId); !written.ok()) {
+        if (const FileResult written = Zel_WriteMarker(marker, m_options.albumId); !written.ok()) {
             return fail(written);
         }
     }
@@ -357,7 +227,7 @@ bool BackupRun::snapshot()
         m_files << file;
     }
     m_result.photos = int(m_files.size());
-    for (const QString& name : folderEntries(albumPath(kDecoration), false)) {
+    for (const QString& name : Zel_FolderEntries(albumPath(kDecoration), false)) {
         BackupFile file;
         file.rel = kDecoration + u'/' + name;
         m_files << file;
@@ -380,7 +250,7 @@ void BackupRun::plan()
         file.inBackup = !inBackup.isEmpty();
         file.backupRel = folder + u'/' + (file.inBackup ? inBackup : name);
         const QString inAlbum = albumNames.find(folder, name);
-        if (inAlbum.isEmpty() || !statFacts(albumPath(folder + u'/' + inAlbum), file.album)) {
+        if (inAlbum.isEmpty() || !Zel_StatFacts(albumPath(folder + u'/' + inAlbum), file.album)) {
             // The record keeps whatever the backup has of it.
             m_result.missing += file.recorded ? 1 : 0;
             file.album.size = -1;
@@ -391,7 +261,7 @@ void BackupRun::plan()
             file.backupRel = file.rel;
         }
         StoreFileFacts backup;
-        if (file.inBackup && statFacts(targetPath(file.backupRel), backup) &&
+        if (file.inBackup && Zel_StatFacts(targetPath(file.backupRel), backup) &&
             F_BackupHoldsSame(file.album, backup, m_window)) {
             continue;
         }
@@ -418,7 +288,7 @@ bool BackupRun::copyAll(bool& vanished)
         }
         std::vector<FileResult> results(size_t(batch.size()));
         std::mutex progress;
-        inParallel(batch.size(), [&](qsizetype k) {
+        Zel_InParallel(batch.size(), [&](qsizetype k) {
             if (cancelled()) {
                 return;
             }
@@ -474,7 +344,7 @@ bool BackupRun::placeBatch(QVector<int>& batch)
     }
     std::vector<FileResult> results(size_t(batch.size()));
     std::vector<char> same(size_t(batch.size()), 0);
-    inParallel(batch.size(), [&](qsizetype k) {
+    Zel_InParallel(batch.size(), [&](qsizetype k) {
         const BackupFile& file = m_files[batch[k]];
         bool equal = false;
         results[size_t(k)] = Zel_CompareFiles(albumPath(file.rel), file.staged, &equal);
@@ -597,7 +467,7 @@ bool BackupRun::commit()
         for (const QString& folder : std::as_const(m_touchedFolders)) {
             flush << targetPath(folder);
         }
-        if (const FileResult flushed = flushTogether(flush); !flushed.ok()) {
+        if (const FileResult flushed = Zel_FlushTogether(flush); !flushed.ok()) {
             return fail(flushed);
         }
     }
@@ -623,17 +493,17 @@ void BackupRun::removeLeftovers()
     }
     static const QRegularExpression whatFolder(u"^\\d{5}$"_s);
     QStringList folders;
-    for (const QString& what : folderEntries(m_target, true)) {
+    for (const QString& what : Zel_FolderEntries(m_target, true)) {
         if (!whatFolder.match(what).hasMatch()) {
             continue;
         }
-        for (const QString& month : folderEntries(targetPath(what), true)) {
+        for (const QString& month : Zel_FolderEntries(targetPath(what), true)) {
             folders << what + u'/' + month;
         }
     }
     folders << kDecoration;
     for (const QString& folder : std::as_const(folders)) {
-        for (const QString& name : folderEntries(targetPath(folder), false)) {
+        for (const QString& name : Zel_FolderEntries(targetPath(folder), false)) {
             const QString rel = folder + u'/' + name;
             if (!keep.contains(rel) && Zel_RemoveFile(targetPath(rel)).ok()) {
                 ++m_result.removed;
