@@ -15,6 +15,8 @@ packages+=(cups cups-daemon cups-filters cups-client cups-bsd printer-driver-cup
 packages+=(libheif-dev libheif-examples qt6-image-formats-plugins)
 # Content fingerprints of photos, so a photo is not registered twice.
 packages+=(libxxhash-dev)
+# The backup benchmark measures against rsync.
+packages+=(rsync)
 # Names typed on a phone keyboard carry emoji: without a colour emoji font they show as empty boxes.
 packages+=(fonts-noto-color-emoji)
 

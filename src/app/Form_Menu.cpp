@@ -2,6 +2,7 @@
 
 #include "AlbumCheckRun.h"
 #include "AppIcon.h"
+#include "BackupJob.h"
 #include "Form_Lock.h"
 
 #include "db/Settings.h"
@@ -163,6 +164,10 @@ void Form_Menu::S_MenuLock()
 
 void Form_Menu::closeEvent(QCloseEvent* event)
 {
+    // A backup still running stops at its next file; the previous backup stays whole.
+    if (BackupJob::Instance()->Running()) {
+        BackupJob::Instance()->Stop();
+    }
     S_DBClose(m_db);
     S_AlbumClosed();
     event->accept();

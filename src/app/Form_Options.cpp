@@ -1,18 +1,27 @@
 #include "Form_Options.h"
 
 #include "AlbumCheckRun.h"
+#include "BackupJob.h"
 #include "OptionsLogic.h"
+
+#include "backup/BackupTarget.h"
 
 #include "db/Settings.h"
 #include "db/Zel_ConstDef.h"
+#include "platform/FolderChoice.h"
 #include "platform/Messages.h"
 #include "platform/Pictures.h"
 #include "platform/Twips.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
+#include <QProgressBar>
 #include <QScrollBar>
 #include <QSlider>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -72,9 +81,10 @@ Form_Options::Form_Options(QWidget* parent)
 {
     setObjectName(u"Form_アルバムオプション"_s);
     setWindowTitle(u"アルバムオプション"_s);
-    setFixedSize(Zel_Twips(5115), Zel_Twips(6555));
+    setFixedSize(Zel_Twips(5115), Zel_Twips(7755));
     Zel_SetBackground(this, QString::fromUtf16(kFormBackground));
     buildControls();
+    buildBackupControls();
 
     Zel_CentreOnScreen(this);
     OpenDatabase();
@@ -170,19 +180,90 @@ void Form_Options::buildControls()
     cmdCheck = new PictureButton(u"アルバムの点検"_s, this);
     cmdCheck->setObjectName(u"cmdCheck"_s);
     cmdCheck->setFace(QString::fromUtf16(kButtonFace));
-    Zel_Place(cmdCheck, 840, 5220, 3195, 420);
+    Zel_Place(cmdCheck, 840, 6120, 3195, 420);
     connect(cmdCheck, &QPushButton::clicked, this, &Form_Options::cmdCheck_Click);
 
     cmdOK = new PictureButton(u"OK"_s, this);
     cmdOK->setObjectName(u"cmdOK"_s);
     cmdOK->setFace(QString::fromUtf16(kButtonFace));
-    Zel_Place(cmdOK, 840, 5940, 1215, 420);
+    Zel_Place(cmdOK, 840, 6720, 1215, 420);
     cmdCancel = new PictureButton(u"ｷｬﾝｾﾙ"_s, this);
     cmdCancel->setObjectName(u"cmdCancel"_s);
     cmdCancel->setFace(QString::fromUtf16(kButtonFace));
-    Zel_Place(cmdCancel, 2820, 5940, 1215, 420);
+    Zel_Place(cmdCancel, 2820, 6720, 1215, 420);
     connect(cmdOK, &QPushButton::clicked, this, &Form_Options::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &Form_Options::cmdCancel_Click);
+}
+
+void Form_Options::buildBackupControls()
+{
+    cmdBackup = new PictureButton(u"バックアップ"_s, this);
+    cmdBackup->setObjectName(u"cmdBackup"_s);
+    cmdBackup->setFace(QString::fromUtf16(kButtonFace));
+    Zel_Place(cmdBackup, 300, 5160, 1500, 420);
+    P_Backup = new QProgressBar(this);
+    P_Backup->setObjectName(u"P_Backup"_s);
+    P_Backup->setTextVisible(false);
+    Zel_Place(P_Backup, 1920, 5220, 2940, 300);
+    NameControl(P_Backup, u"バックアップの進み具合"_s);
+    L_Backup = addLabel(this, u"L_Backup"_s, QString(), 300, 5700, 4560);
+    // Changing data is what the lock keeps from others: a backup is not offered at all then.
+    const bool locked = G_Lock == 1;
+    cmdBackup->setVisible(!locked);
+    cmdBackup->setEnabled(!locked);
+    L_Backup->setVisible(!locked);
+    connect(cmdBackup, &QPushButton::clicked, this, &Form_Options::cmdBackup_Click);
+    BackupJob* job = BackupJob::Instance();
+    connect(job, &BackupJob::Progressed, this, &Form_Options::Backup_Progress);
+    connect(job, &BackupJob::Finished, this, &Form_Options::Backup_Progress);
+    Backup_Progress();
+}
+
+void Form_Options::Backup_Progress()
+{
+    const BackupJob* job = BackupJob::Instance();
+    const bool running = job->Running();
+    const bool locked = G_Lock == 1;
+    cmdBackup->setEnabled(!locked && !running);
+    P_Backup->setVisible(!locked && running);
+    if (locked) {
+        return;
+    }
+    if (running) {
+        const BackupProgress& progress = job->Progress();
+        // Bytes move the bar: a photo of 10 MB takes longer than one of 100 kB.
+        const qint64 total = std::max<qint64>(progress.bytesToCopy, 1);
+        P_Backup->setRange(0, 1000);
+        P_Backup->setValue(int(progress.bytesDone * 1000 / total));
+        L_Backup->setText(F_BackupProgressText(progress));
+        return;
+    }
+    const QString target = Zel_ReadBackupSetting(QDir::currentPath()).target;
+    L_Backup->setText(target.isEmpty() ? u"バックアップ先はまだ決まっていません。"_s
+                                       : u"バックアップ先: "_s + QDir::toNativeSeparators(target));
+}
+
+void Form_Options::cmdBackup_Click()
+{
+    if (G_Lock == 1 || BackupJob::Instance()->Running()) {
+        return;
+    }
+    BackupSetting setting = Zel_ReadBackupSetting(QDir::currentPath());
+    QString target = setting.target;
+    if (!target.isEmpty() && !QFileInfo(target).isDir()) {
+        if (!Zel_MsgAsk(this, u"バックアップ先「"_s + QDir::toNativeSeparators(target) +
+                                  u"」が見つかりません。　別のフォルダを選びますか。"_s)) {
+            return;
+        }
+        target.clear();
+    }
+    if (target.isEmpty()) {
+        target = Zel_ChooseFolder(this, u"バックアップ先のフォルダを選んでください"_s, QDir::homePath());
+        if (target.isEmpty()) {
+            return;
+        }
+    }
+    BackupJob::Instance()->Start(target, setting.albumId);
 }
 
 void Form_Options::S_ShowSettings()

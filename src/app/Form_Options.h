@@ -8,11 +8,13 @@
 
 class PictureButton;
 class QLabel;
+class QProgressBar;
 class QScrollBar;
 class QSlider;
 
 // Tile grids, enlarged display, play speed, repetition, display mode and the display switches;
-// shows the stored settings and writes them back on OK.
+// shows the stored settings and writes them back on OK. Below them, the album's backup (not while
+// the access lock is on).
 class Form_Options : public Zel_Screen {
     Q_OBJECT
 public:
@@ -27,12 +29,16 @@ public Q_SLOTS:
     void cmdCancel_Click();
     // The album check, on the user's request.
     void cmdCheck_Click();
+    // A second copy of the album in another folder; the first time asks which.
+    void cmdBackup_Click();
+    void Backup_Progress();
 
 private:
     void buildControls();
     void S_ShowSettings();
     // The check's button is hidden and disabled while the access lock is on.
     void S_ShowCheck();
+    void buildBackupControls();
 
     std::array<QScrollBar*, 4> H_Gamen{};
     std::array<QLabel*, 4> L_Gamen{};
@@ -46,6 +52,9 @@ private:
     PictureButton* cmdCheck = nullptr;
     PictureButton* cmdOK = nullptr;
     PictureButton* cmdCancel = nullptr;
+    PictureButton* cmdBackup = nullptr;
+    QProgressBar* P_Backup = nullptr;
+    QLabel* L_Backup = nullptr;
 };
 
 using Form_アルバムオプション = Form_Options;

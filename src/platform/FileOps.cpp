@@ -443,3 +443,152 @@ QString Zel_FileFingerprint(const QString& path)
     }
     return fingerprintText(bytes, hash.get());
 }
+
+FileResult Zel_SyncFileSystem(const QString& path)
+{
+    Fd folder(::open(native(path).constData(), O_RDONLY | O_CLOEXEC));
+    if (folder.get() < 0 || ::syncfs(folder.get()) != 0) {
+        return FileResult::fail(errno, path);
+    }
+    return {};
+}
+
+void Zel_StartWriteback(const QString& path)
+{
+    const Fd file(::open(native(path).constData(), O_RDONLY | O_CLOEXEC));
+    if (file.get() >= 0) {
+        // Only a hint: file systems without it are flushed by Zel_FlushFile all the same.
+        ::sync_file_range(file.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+    }
+}
+
+FileResult Zel_FlushFile(const QString& path)
+{
+    Fd file(::open(native(path).constData(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0 || ::fdatasync(file.get()) != 0) {
+        return FileResult::fail(errno, path);
+    }
+    return {};
+}
+
+FileResult Zel_CopyKeepingTime(const QString& source, const QString& target, bool flush)
+{
+    Fd in(::open(native(source).constData(), O_RDONLY | O_CLOEXEC));
+    struct stat st;
+    if (in.get() < 0 || ::fstat(in.get(), &st) != 0) {
+        return FileResult::fail(errno, source);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        return FileResult::fail(EISDIR, source);
+    }
+    const QByteArray to = native(target);
+    Fd out(::open(to.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644));
+    if (out.get() < 0) {
+        return FileResult::fail(errno, target);
+    }
+    int error = copyData(in.get(), out.get());
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    if (error == 0 && ::futimens(out.get(), times) != 0) {
+        error = errno;
+    }
+    if (error == 0 && flush && ::fdatasync(out.get()) != 0) {
+        error = errno;
+    }
+    if (error == 0 && out.close() != 0) {
+        error = errno;
+    }
+    if (error != 0) {
+        ::unlink(to.constData());
+        return FileResult::fail(error, target);
+    }
+    return {};
+}
+
+FileResult Zel_CompareFiles(const QString& a, const QString& b, bool* same)
+{
+    *same = false;
+    Fd first(::open(native(a).constData(), O_RDONLY | O_CLOEXEC));
+    if (first.get() < 0) {
+        return FileResult::fail(errno, a);
+    }
+    Fd second(::open(native(b).constData(), O_RDONLY | O_CLOEXEC));
+    if (second.get() < 0) {
+        return FileResult::fail(errno, b);
+    }
+    ::posix_fadvise(first.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    ::posix_fadvise(second.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    constexpr size_t kBuffer = size_t(256) << 10;
+    thread_local const std::unique_ptr<char[]> left(new char[kBuffer]);
+    thread_local const std::unique_ptr<char[]> right(new char[kBuffer]);
+    // Reads exactly n bytes unless the file ends first.
+    const auto fill = [](int fd, char* buffer, size_t n) -> ssize_t {
+        size_t got = 0;
+        while (got < n) {
+            const ssize_t r = ::read(fd, buffer + got, n - got);
+            if (r < 0 && errno == EINTR) {
+                continue;
+            }
+            if (r < 0) {
+                return -1;
+            }
+            if (r == 0) {
+                break;
+            }
+            got += size_t(r);
+        }
+        return ssize_t(got);
+    };
+    for (;;) {
+        const ssize_t l = fill(first.get(), left.get(), kBuffer);
+        if (l < 0) {
+            return FileResult::fail(errno, a);
+        }
+        const ssize_t r = fill(second.get(), right.get(), kBuffer);
+        if (r < 0) {
+            return FileResult::fail(errno, b);
+        }
+        if (l != r || std::memcmp(left.get(), right.get(), size_t(l)) != 0) {
+            return {};
+        }
+        if (l == 0) {
+            *same = true;
+            return {};
+        }
+    }
+}
+
+FileResult Zel_RenameNew(const QString& source, const QString& target)
+{
+    const QByteArray from = native(source);
+    const QByteArray to = native(target);
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) {
+        return {};
+    }
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
+        return FileResult::fail(errno, errno == EEXIST ? target : source);
+    }
+    if (::link(from.constData(), to.constData()) == 0) {
+        ::unlink(from.constData());
+        return {};
+    }
+    if (errno == EEXIST || errno == ENOENT) {
+        return FileResult::fail(errno, errno == EEXIST ? target : source);
+    }
+    // Neither refuses atomically here (some network shares): this program is the folder's only writer.
+    struct stat existing;
+    if (::lstat(to.constData(), &existing) == 0) {
+        return FileResult::fail(EEXIST, target);
+    }
+    if (::rename(from.constData(), to.constData()) != 0) {
+        return FileResult::fail(errno, source);
+    }
+    return {};
+}
+
+FileResult Zel_RenameOver(const QString& source, const QString& target)
+{
+    if (::rename(native(source).constData(), native(target).constData()) != 0) {
+        return FileResult::fail(errno, source);
+    }
+    return {};
+}

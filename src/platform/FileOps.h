@@ -77,3 +77,24 @@ FileResult Zel_RemoveFile(const QString& path);
 
 // Flushes a folder's names to disk: the names made, moved and removed in it survive a power cut.
 FileResult Zel_SyncFolder(const QString& path);
+
+// Flushes everything written to the file system that holds path: one wait for a whole batch.
+FileResult Zel_SyncFileSystem(const QString& path);
+
+// Flushing a batch of files: start every file's writing first, then wait for each, so the disk
+// gets the whole batch at once and the file system's journal commits them together.
+void Zel_StartWriteback(const QString& path);
+FileResult Zel_FlushFile(const QString& path);
+
+// Copies source into a new file target (refusing an existing one) that keeps the source's
+// modification time; with flush, its data reaches the disk before this returns.
+FileResult Zel_CopyKeepingTime(const QString& source, const QString& target, bool flush);
+
+// Compares two files byte by byte; same tells the outcome of a comparison that ran.
+FileResult Zel_CompareFiles(const QString& a, const QString& b, bool* same);
+
+// Gives source the name target within one file system, refusing an existing target; where the file
+// system cannot refuse atomically (no RENAME_NOREPLACE, no links), it checks first.
+FileResult Zel_RenameNew(const QString& source, const QString& target);
+// Gives source the name target, atomically replacing the file that had it.
+FileResult Zel_RenameOver(const QString& source, const QString& target);

@@ -186,7 +186,7 @@ SqliteDb::~SqliteDb()
     close();
 }
 
-bool SqliteDb::open(const QString& path, bool create)
+bool SqliteDb::open(const QString& path, bool create, Journal journal)
 {
     close();
     const bool exists = QFileInfo::exists(path);
@@ -212,16 +212,36 @@ bool SqliteDb::open(const QString& path, bool create)
                                nullptr);
     sqlite3_create_function_v2(db, "zel_number", 1, pure, nullptr, &numberFunction, nullptr, nullptr,
                                nullptr);
+    // Exclusive before the first read: a file that says it has a log then keeps the log's index in
+    // memory instead of a shared-memory file, which network file systems do not give safely.
+    if (journal == Journal::RollbackExclusive && !exec(u"PRAGMA locking_mode=EXCLUSIVE"_s)) {
+        close();
+        return false;
+    }
     // Reading the schema proves the file is a database and not some other file.
     SqliteRows probe;
     if (!query(u"SELECT count(*) FROM sqlite_master"_s, {}, probe)) {
         close();
         return false;
     }
-    // The journal follows the file system the album is on. Switching needs the file to itself; when
-    // another connection of the program holds it, that one has switched already.
-    const bool wal = Zel_JournalModeForPath(path) == JournalMode::Wal;
-    exec(wal ? u"PRAGMA journal_mode=WAL"_s : u"PRAGMA journal_mode=DELETE"_s, {});
+    if (journal == Journal::RollbackExclusive) {
+        // A log left beside the file is played back and checkpointed here, before the switch.
+        SqliteRows mode;
+        if (!query(u"PRAGMA journal_mode=DELETE"_s, {}, mode) || mode.rowCount() != 1 ||
+            mode.values[0].toString().compare(u"delete"_s, Qt::CaseInsensitive) != 0 ||
+            !exec(u"PRAGMA synchronous=FULL"_s)) {
+            if (m_lastError.isEmpty()) {
+                m_lastError = u"the file keeps its write-ahead log"_s;
+            }
+            close();
+            return false;
+        }
+    } else {
+        // The journal follows the file system the album is on. Switching needs the file to itself;
+        // when another connection of the program holds it, that one has switched already.
+        const bool wal = Zel_JournalModeForPath(path) == JournalMode::Wal;
+        exec(wal ? u"PRAGMA journal_mode=WAL"_s : u"PRAGMA journal_mode=DELETE"_s, {});
+    }
     struct stat info {};
     m_path = path;
     if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
@@ -391,6 +411,61 @@ void SqliteDb::forgetStatements()
         sqlite3_finalize(st);
     }
     m_statements.clear();
+}
+
+bool SqliteDb::copyFrom(const QString& sourcePath)
+{
+    if (!m_db) {
+        m_lastError = u"not open"_s;
+        return false;
+    }
+    forgetStatements();
+    sqlite3* raw = nullptr;
+    // Read-write without a word to the journal: reading a file in WAL mode may need to write its
+    // shared-memory index, and the album's own connections keep their journal as it is.
+    const int rc = sqlite3_open_v2(QFile::encodeName(sourcePath).constData(), &raw,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const std::unique_ptr<sqlite3, Closer> source(raw);
+    if (rc != SQLITE_OK) {
+        m_lastError = sourcePath + u": "_s + QString::fromUtf8(sqlite3_errstr(rc));
+        return false;
+    }
+    sqlite3_busy_timeout(raw, 10000);
+    sqlite3_backup* backup = sqlite3_backup_init(m_db, "main", raw, "main");
+    if (!backup) {
+        m_lastError = QString::fromUtf8(sqlite3_errmsg(m_db));
+        return false;
+    }
+    // All pages in one step: one read transaction, so the copy is one moment of the album even
+    // while its other connections write.
+    int step = SQLITE_OK;
+    for (int tries = 0; tries < 100; ++tries) {
+        step = sqlite3_backup_step(backup, -1);
+        if (step != SQLITE_BUSY && step != SQLITE_LOCKED) {
+            break;
+        }
+        sqlite3_sleep(100);
+    }
+    const int finish = sqlite3_backup_finish(backup);
+    if (step != SQLITE_DONE || finish != SQLITE_OK) {
+        m_lastError = QString::fromUtf8(sqlite3_errstr(step != SQLITE_DONE ? step : finish));
+        return false;
+    }
+    // The copied header says WAL when the album uses it: back to the rollback journal, so the
+    // file carries no log beside it and opens on any file system.
+    SqliteRows mode;
+    if (!query(u"PRAGMA journal_mode=DELETE"_s, {}, mode) || mode.rowCount() != 1 ||
+        mode.values[0].toString().compare(u"delete"_s, Qt::CaseInsensitive) != 0) {
+        m_lastError = u"the copy kept its write-ahead log"_s;
+        return false;
+    }
+    SqliteRows check;
+    if (!query(u"PRAGMA quick_check"_s, {}, check) || check.rowCount() != 1 ||
+        check.values[0].toString() != u"ok"_s) {
+        m_lastError = u"the copy does not read back as a sound database"_s;
+        return false;
+    }
+    return true;
 }
 
 bool SqliteDb::execScript(const QString& sql)

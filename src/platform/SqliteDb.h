@@ -32,8 +32,12 @@ public:
     SqliteDb(const SqliteDb&) = delete;
     SqliteDb& operator=(const SqliteDb&) = delete;
 
+    // How a connection journals: as the file system of the file asks (JournalMode), or always with
+    // the rollback journal and the file to itself, which needs no shared memory on any file system.
+    enum class Journal { ByFileSystem, RollbackExclusive };
+
     // Opens an existing database file; with create, makes a new one (and refuses an existing one).
-    bool open(const QString& path, bool create = false);
+    bool open(const QString& path, bool create = false, Journal journal = Journal::ByFileSystem);
     void close();
     bool isOpen() const { return m_db != nullptr; }
     // False once the file this connection was opened on has been deleted, or another file put in
@@ -55,6 +59,11 @@ public:
     bool query(const QString& sql, const QVariantList& binds, SqliteRows& out);
     // Runs several statements separated by semicolons (schema creation only).
     bool execScript(const QString& sql);
+
+    // Replaces this database's whole content with a consistent copy of the database at sourcePath
+    // (SQLite's online backup), read while other connections may go on writing it; the copy is on
+    // disk when this returns true. Only for a connection opened with Journal::RollbackExclusive.
+    bool copyFrom(const QString& sourcePath);
 
     QString lastError() const { return m_lastError; }
 

@@ -1,0 +1,139 @@
+#include "BackupFiles.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <thread>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+// The names in a folder: files, or folders with dirs.
+QStringList Zel_FolderEntries(const QString& path, bool dirs)
+{
+    QStringList names;
+    DIR* folder = ::opendir(QFile::encodeName(path).constData());
+    if (!folder) {
+        return names;
+    }
+    while (const dirent* entry = ::readdir(folder)) {
+        const char* name = entry->d_name;
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) {
+            continue;
+        }
+        bool isDir = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_UNKNOWN) {
+            struct stat st {};
+            isDir = ::fstatat(::dirfd(folder), name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+        }
+        if (isDir == dirs) {
+            names << QFile::decodeName(name);
+        }
+    }
+    ::closedir(folder);
+    return names;
+}
+
+// Flushes files and folders all at once: the file system's journal then commits them together
+// instead of once each.
+FileResult Zel_FlushTogether(const QStringList& paths)
+{
+    std::vector<FileResult> results(size_t(paths.size()));
+    std::vector<std::thread> threads;
+    constexpr qsizetype kThreads = 16;
+    for (qsizetype t = 0; t < std::min(kThreads, paths.size()); ++t) {
+        threads.emplace_back([&, t] {
+            for (qsizetype i = t; i < paths.size(); i += kThreads) {
+                const QFileInfo info(paths[i]);
+                results[size_t(i)] = info.isDir() ? Zel_SyncFolder(paths[i]) : Zel_FlushFile(paths[i]);
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    for (const FileResult& result : results) {
+        if (!result.ok()) {
+            return result;
+        }
+    }
+    return {};
+}
+
+// Runs work(0) … work(n - 1) on a few threads: reading one file while another is written.
+void Zel_InParallel(qsizetype n, const std::function<void(qsizetype)>& work)
+{
+    std::atomic<qsizetype> next{0};
+    const auto worker = [&] {
+        for (qsizetype k = next++; k < n; k = next++) {
+            work(k);
+        }
+    };
+    std::vector<std::thread> threads;
+    constexpr qsizetype kThreads = 4;
+    for (qsizetype t = 1; t < std::min(kThreads, n); ++t) {
+        threads.emplace_back(worker);
+    }
+    worker();
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+}
+
+bool Zel_StatFacts(const QString& path, StoreFileFacts& facts)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        return false;
+    }
+    facts.size = st.st_size;
+    facts.mtimeNs = qint64(st.st_mtim.tv_sec) * 1'000'000'000LL + st.st_mtim.tv_nsec;
+    return true;
+}
+
+QString FolderNames::find(const QString& folder, const QString& name)
+{
+    auto it = m_folders.find(folder);
+    if (it == m_folders.end()) {
+        QHash<QString, QString> names;
+        const QStringList files = Zel_FolderEntries(m_root + u'/' + folder, false);
+        for (const QString& file : files) {
+            names.insert(file.toLower(), file);
+        }
+        it = m_folders.insert(folder, names);
+    }
+    return it->value(name.toLower());
+}
+
+// The backup's owner, written whole under a temporary name first.
+FileResult Zel_WriteMarker(const QString& marker, const QString& albumId)
+{
+    const QString temp = marker + u".new"_s;
+    const QByteArray path = QFile::encodeName(temp);
+    ::unlink(path.constData());
+    const int fd = ::open(path.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return FileResult::fail(errno, temp);
+    }
+    const QByteArray text = albumId.toUtf8() + '\n';
+    int error = 0;
+    if (::write(fd, text.constData(), size_t(text.size())) != text.size() || ::fsync(fd) != 0) {
+        error = errno != 0 ? errno : EIO;
+    }
+    if (::close(fd) != 0 && error == 0) {
+        error = errno;
+    }
+    if (error != 0) {
+        ::unlink(path.constData());
+        return FileResult::fail(error, temp);
+    }
+    return Zel_RenameOver(temp, marker);
+}
