@@ -20,7 +20,6 @@
 #include <thread>
 #include <vector>
 
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -57,6 +56,9 @@ private:
     bool checkTarget();
     bool snapshot();
     void plan();
+    // The fingerprints the previous backup's database keeps, by stored path in capitals: each was
+    // the content of the photo when it was copied and compared.
+    QHash<QString, QByteArray> backupFingerprints();
     bool copyAll(bool& vanished);
     bool placeBatch(QVector<int>& batch);
     bool replaceOld();
@@ -192,6 +194,45 @@ bool BackupRun::checkTarget()
     return true;
 }
 
+namespace {
+
+// "" is not known yet and "-" was unreadable: neither says what a file holds.
+QByteArray usableFingerprint(const QString& stored)
+{
+    return stored.isEmpty() || stored == u"-"_s ? QByteArray() : stored.toUtf8();
+}
+
+} // namespace
+
+QHash<QString, QByteArray> BackupRun::backupFingerprints()
+{
+    QHash<QString, QByteArray> known;
+    const QString path = targetPath(kDatabase);
+    if (!QFileInfo::exists(path)) {
+        return known;
+    }
+    SqliteDb db;
+    SqliteRows rows;
+    // Backups are kept with a rollback journal, so opening one to read it writes nothing; a backup
+    // from before fingerprints has none to offer and is compared by size and time alone.
+    if (!db.open(path, false, SqliteDb::Journal::RollbackExclusive) ||
+        !db.query(u"SELECT Ka_yy, Ka_mm, ka_baid, ka_syaid, ka_keisiki, ka_hash FROM \"管理DB\""_s, {},
+                  rows)) {
+        return known;
+    }
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        const auto value = [&](int c) { return rows.values[size_t(r) * 6 + size_t(c)]; };
+        const QString rel = F_PhotoPath(value(2).toInt(), value(0).toInt(), value(1).toInt(),
+                                        value(3).toInt(), value(4).toString().trimmed().toUpper());
+        const QByteArray fingerprint = usableFingerprint(value(5).toString());
+        if (!fingerprint.isEmpty()) {
+            known.insert(rel.toUpper(), fingerprint);
+        }
+    }
+    db.close();
+    return known;
+}
+
 bool BackupRun::snapshot()
 {
     const QString path = m_work + u"/new.qmd"_s;
@@ -210,12 +251,15 @@ bool BackupRun::snapshot()
         return fail(FileResult::fail(QFileInfo(m_target).isDir() ? EIO : ENODEV, why));
     }
     SqliteRows rows;
-    if (!db.query(u"SELECT Ka_yy, Ka_mm, ka_baid, ka_syaid, ka_keisiki FROM \"管理DB\""_s, {}, rows)) {
+    // An album from before fingerprints has no ka_hash: its photos are compared by size and time.
+    if (!db.query(u"SELECT Ka_yy, Ka_mm, ka_baid, ka_syaid, ka_keisiki, ka_hash FROM \"管理DB\""_s, {},
+                  rows) &&
+        !db.query(u"SELECT Ka_yy, Ka_mm, ka_baid, ka_syaid, ka_keisiki, '' FROM \"管理DB\""_s, {}, rows)) {
         return fail(BackupOutcome::Failed, db.lastError());
     }
     m_files.clear();
     for (int r = 0; r < rows.rowCount(); ++r) {
-        const auto value = [&](int c) { return rows.values[size_t(r) * 5 + size_t(c)]; };
+        const auto value = [&](int c) { return rows.values[size_t(r) * 6 + size_t(c)]; };
         BackupFile file;
         file.recorded = true;
         file.yy = value(0).toInt();
@@ -224,6 +268,7 @@ bool BackupRun::snapshot()
         file.serial = value(3).toInt();
         file.type = value(4).toString().trimmed().toUpper();
         file.rel = F_PhotoPath(file.what, file.yy, file.mm, file.serial, file.type);
+        file.album.fingerprint = usableFingerprint(value(5).toString());
         m_files << file;
     }
     m_result.photos = int(m_files.size());
@@ -240,6 +285,7 @@ void BackupRun::plan()
 {
     FolderNames albumNames(m_album);
     FolderNames backupNames(m_target);
+    const QHash<QString, QByteArray> backedUp = backupFingerprints();
     m_toCopy.clear();
     m_result.missing = 0;
     for (int i = 0; i < m_files.size(); ++i) {
@@ -261,6 +307,7 @@ void BackupRun::plan()
             file.backupRel = file.rel;
         }
         StoreFileFacts backup;
+        backup.fingerprint = backedUp.value(file.backupRel.toUpper());
         if (file.inBackup && Zel_StatFacts(targetPath(file.backupRel), backup) &&
             F_BackupHoldsSame(file.album, backup, m_window)) {
             continue;
