@@ -81,7 +81,7 @@ Form_Options::Form_Options(QWidget* parent)
 {
     setObjectName(u"Form_アルバムオプション"_s);
     setWindowTitle(u"アルバムオプション"_s);
-    setFixedSize(Zel_Twips(5115), Zel_Twips(7755));
+    setFixedSize(Zel_Twips(5115), Zel_Twips(7335));
     Zel_SetBackground(this, QString::fromUtf16(kFormBackground));
     buildControls();
     buildBackupControls();
