@@ -90,6 +90,22 @@ bool ChoiceCommit::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
+    case QEvent::Wheel: {
+        // A wheel turned over a closed box moves it as the arrow keys do: quietly, until the
+        // pointer leaves the box or the focus does.
+        if (box->view()->isVisible()) {
+            return false;
+        }
+        if (!box->property(kSettled).isValid()) {
+            box->setProperty(kSettled, box->currentIndex());
+        }
+        const QSignalBlocker quiet(box);
+        static_cast<QObject*>(box)->event(event);
+        return true;
+    }
+    case QEvent::Leave:
+        settle(box);
+        return false;
     case QEvent::FocusOut: {
         // Not when the list opens (its choice acts by itself) nor when another window comes up.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
