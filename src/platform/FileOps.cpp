@@ -63,6 +63,22 @@ void splitPath(const QByteArray& path, QByteArray& folder, QByteArray& name)
     name = slash < 0 ? path : path.mid(slash + 1);
 }
 
+// Writes all n bytes of data to out, as often as the kernel takes only a part; 0 or an errno.
+int writeAll(int out, const char* data, ssize_t n)
+{
+    for (ssize_t done = 0; done < n;) {
+        const ssize_t put = ::write(out, data + done, size_t(n - done));
+        if (put < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno;
+        }
+        done += put;
+    }
+    return 0;
+}
+
 // Moves every byte from in to out. The kernel copies without a trip through this process where it
 // can; the plain loop is for file systems that refuse both faster ways.
 int copyData(int in, int out)
@@ -116,15 +132,8 @@ int copyData(int in, int out)
                 }
                 return errno;
             }
-            for (ssize_t done = 0; done < got;) {
-                const ssize_t put = ::write(out, buffer.get() + done, size_t(got - done));
-                if (put < 0) {
-                    if (errno == EINTR) {
-                        continue;
-                    }
-                    return errno;
-                }
-                done += put;
+            if (const int error = writeAll(out, buffer.get(), got); error != 0) {
+                return error;
             }
         }
     }
@@ -162,15 +171,10 @@ int hashData(int in, int out, XXH3_state_t* state, qint64& bytes)
         }
         XXH3_128bits_update(state, buffer.get(), size_t(got));
         bytes += got;
-        for (ssize_t done = 0; out >= 0 && done < got;) {
-            const ssize_t put = ::write(out, buffer.get() + done, size_t(got - done));
-            if (put < 0) {
-                if (errno == EINTR) {
-                    continue;
-                }
-                return errno;
+        if (out >= 0) {
+            if (const int error = writeAll(out, buffer.get(), got); error != 0) {
+                return error;
             }
-            done += put;
         }
     }
 }

@@ -1,5 +1,7 @@
 #include "PictureFiles.h"
 
+#include "PhoneFiles.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QPainter>
@@ -9,15 +11,7 @@
 
 QImage Quadrants(const QSize& size)
 {
-    QImage image(size, QImage::Format_RGB32);
-    const int w = size.width() / 2;
-    const int h = size.height() / 2;
-    QPainter painter(&image);
-    painter.fillRect(0, 0, w, h, Qt::red);
-    painter.fillRect(w, 0, size.width() - w, h, Qt::green);
-    painter.fillRect(0, h, w, size.height() - h, Qt::blue);
-    painter.fillRect(w, h, size.width() - w, size.height() - h, Qt::yellow);
-    return image;
+    return FourColours(size);
 }
 
 QImage PhotoLike(const QSize& size, int seed)
