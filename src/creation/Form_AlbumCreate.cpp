@@ -266,6 +266,8 @@ void Form_AlbumCreate::MarkAll(const QString& code)
         S_CancelAll(m_marks);
     } else {
         S_CreateMarkAll(m_marks, code);
+        // Files of a length some photo has are read for their content.
+        const Zel_BusyPointer busy;
         skipped = SkipRegistered();
     }
     for (int j = 0; j < m_paging.TilesShown(); ++j) {

@@ -101,15 +101,7 @@ protected:
     QString Tip(int k) { return Find<QLabel>(form.get(), u"Image1(%1)"_s.arg(k))->toolTip(); }
     bool TileShown(int k) { return Find<QWidget>(form.get(), u"Frame2(%1)"_s.arg(k))->isVisible(); }
 
-    void ChooseWhatAndDate()
-    {
-        auto* ba = Find<QComboBox>(form.get(), u"C_Ba"_s);
-        ba->setCurrentIndex(1);
-        Q_EMIT ba->activated(1);
-        Find<QLineEdit>(form.get(), u"T_YY"_s)->setText(u"2020"_s);
-        Find<QLineEdit>(form.get(), u"T_MM"_s)->setText(u"5"_s);
-        Find<QLineEdit>(form.get(), u"T_DD"_s)->setText(u"3"_s);
-    }
+    void ChooseWhatAndDate() { ::ChooseWhatAndDate(form.get()); }
 
     TestAlbum album;
     MessageRecorder messages;

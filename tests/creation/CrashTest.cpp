@@ -30,15 +30,10 @@ const BatchValues kBatch{u"2000"_s, u"05"_s, u"12"_s, 3};
 // It writes one '#' to stderr before each photo, so the parent knows how far it got.
 TEST(CrashChild, DISABLED_Register)
 {
-    const QString folder = qEnvironmentVariable("TOMORIE_CRASH_ALBUM");
-    ASSERT_FALSE(folder.isEmpty());
-    QDir::setCurrent(folder);
     Zel_DBAccess db;
-    ASSERT_TRUE(db.F_MDBOpen(u"zel.qmd"_s));
-    const QString source = qEnvironmentVariable("TOMORIE_CRASH_SOURCE");
-    QStringList files = QDir(source).entryList(QDir::Files);
-    files.sort();
-    S_SizePhotoArrays(int(files.size()));
+    QString source;
+    QStringList files;
+    ASSERT_NO_FATAL_FAILURE(OpenChildAlbum(db, source, files));
     QVector<PhotoMark> marks = Marks(int(files.size()), qEnvironmentVariable("TOMORIE_CRASH_MARK"));
     // Some rounds end the child at a chosen step instead of at a moment the parent picks.
     const QString stop = qEnvironmentVariable("TOMORIE_CRASH_STEP");

@@ -2,9 +2,11 @@
 
 #include "StoreFixture.h"
 
+#include "db/Zel_ConstDef.h"
 #include "platform/Pictures.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -98,4 +100,16 @@ void ExpectAllPhotos(const QSet<QByteArray>& stored, const QString& sourceFolder
     for (int i = 0; i < count; ++i) {
         EXPECT_TRUE(photos.contains(CrashPhoto(i, 0))) << "photo " << i << " is nowhere, " << label;
     }
+}
+
+void OpenChildAlbum(Zel_DBAccess& db, QString& source, QStringList& files)
+{
+    const QString folder = qEnvironmentVariable("TOMORIE_CRASH_ALBUM");
+    ASSERT_FALSE(folder.isEmpty());
+    QDir::setCurrent(folder);
+    ASSERT_TRUE(db.F_MDBOpen(u"zel.qmd"_s));
+    source = qEnvironmentVariable("TOMORIE_CRASH_SOURCE");
+    files = QDir(source).entryList(QDir::Files);
+    files.sort();
+    S_SizePhotoArrays(int(files.size()));
 }

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <string>
 
@@ -33,3 +34,7 @@ QSet<QByteArray> ExpectStoreChecked(Zel_DBAccess& db, const std::string& label);
 // Photos 0 to count-1 are each in stored or in the source folder (when one is given).
 void ExpectAllPhotos(const QSet<QByteArray>& stored, const QString& sourceFolder, int count,
                      const std::string& label);
+
+// In a child registration: opens the album TOMORIE_CRASH_ALBUM (made current) on db, and lists the
+// photos of TOMORIE_CRASH_SOURCE in name order, with the photo arrays sized for them.
+void OpenChildAlbum(Zel_DBAccess& db, QString& source, QStringList& files);

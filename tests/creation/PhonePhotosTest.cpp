@@ -76,15 +76,7 @@ protected:
             ASSERT_TRUE(drawn.wait(20000));
         }
     }
-    void ChooseWhatAndDate()
-    {
-        auto* ba = Find<QComboBox>(form.get(), u"C_Ba"_s);
-        ba->setCurrentIndex(1);
-        Q_EMIT ba->activated(1);
-        Find<QLineEdit>(form.get(), u"T_YY"_s)->setText(u"2020"_s);
-        Find<QLineEdit>(form.get(), u"T_MM"_s)->setText(u"5"_s);
-        Find<QLineEdit>(form.get(), u"T_DD"_s)->setText(u"3"_s);
-    }
+    void ChooseWhatAndDate() { ::ChooseWhatAndDate(form.get()); }
 
     TestAlbum album;
     MessageRecorder messages;

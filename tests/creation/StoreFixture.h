@@ -21,3 +21,7 @@ QStringList Failures(const QVector<PhotoOutcome>& outcomes);
 QVector<int> Registered(const QVector<PhotoOutcome>& outcomes);
 // Marks for n files, all with the given mark.
 QVector<PhotoMark> Marks(int n, const QString& mark);
+
+class QWidget;
+// On the creation screen: the first what of the list, chosen as a user chooses it, and 2020/5/3.
+void ChooseWhatAndDate(QWidget* form);

@@ -28,16 +28,11 @@ const BatchValues kBatch{u"2000"_s, u"05"_s, u"12"_s, 3};
 // running ("run", it writes '!' and waits to be killed), closes ("close") or is killed ("kill").
 TEST(SwapChild, DISABLED_Register)
 {
-    const QString folder = qEnvironmentVariable("TOMORIE_CRASH_ALBUM");
     const QString mode = qEnvironmentVariable("TOMORIE_SWAP_MODE");
-    ASSERT_FALSE(folder.isEmpty());
-    QDir::setCurrent(folder);
     Zel_DBAccess db;
-    ASSERT_TRUE(db.F_MDBOpen(u"zel.qmd"_s));
-    const QString source = qEnvironmentVariable("TOMORIE_CRASH_SOURCE");
-    QStringList files = QDir(source).entryList(QDir::Files);
-    files.sort();
-    S_SizePhotoArrays(int(files.size()));
+    QString source;
+    QStringList files;
+    ASSERT_NO_FATAL_FAILURE(OpenChildAlbum(db, source, files));
     QVector<PhotoMark> marks = Marks(int(files.size()), u"0"_s);
     Zel_SetEntryStepHook([&](int p, QStringView step) {
         if (p == kSwapAt && step == u"recorded") {
