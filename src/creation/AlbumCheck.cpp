@@ -1,10 +1,13 @@
 #include "AlbumCheck.h"
 
 #include "AlbumEntry.h"
+#include "CameraDate.h"
 
 #include "db/Zel_DBAccess.h"
+#include "platform/Exif.h"
 #include "platform/FileOps.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -20,87 +23,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-bool isTiff(QByteArrayView data)
-{
-    return data.startsWith(QByteArrayView("II*\0", 4)) || data.startsWith(QByteArrayView("MM\0*", 4));
-}
-
-// Reads the numbers of a TIFF block in its own byte order; out of range reads as 0.
-class Tiff {
-public:
-    explicit Tiff(QByteArrayView data) : m_data(data), m_big(data.startsWith("MM")) {}
-    bool valid() const { return isTiff(m_data); }
-    quint32 u16(qsizetype at) const { return read(at, 2); }
-    quint32 u32(qsizetype at) const { return read(at, 4); }
-    // The value of an ASCII entry with the tag in the directory at offset, or empty.
-    QByteArray text(quint32 ifd, quint16 tag) const
-    {
-        const quint32 entry = find(ifd, tag);
-        if (entry == 0 || u16(entry + 2) != 2) {
-            return {};
-        }
-        const quint32 count = u32(entry + 4);
-        const quint32 at = count <= 4 ? entry + 8 : u32(entry + 8);
-        if (count == 0 || qsizetype(at) + count > m_data.size()) {
-            return {};
-        }
-        return m_data.sliced(at, count).toByteArray();
-    }
-    quint32 pointer(quint32 ifd, quint16 tag) const
-    {
-        const quint32 entry = find(ifd, tag);
-        return entry == 0 ? 0 : u32(entry + 8);
-    }
-
-private:
-    quint32 read(qsizetype at, int bytes) const
-    {
-        if (at < 0 || at + bytes > m_data.size()) {
-            return 0;
-        }
-        quint32 value = 0;
-        for (int i = 0; i < bytes; ++i) {
-            const quint32 b = quint8(m_data[at + (m_big ? i : bytes - 1 - i)]);
-            value = (value << 8) | b;
-        }
-        return value;
-    }
-    quint32 find(quint32 ifd, quint16 tag) const
-    {
-        if (ifd == 0) {
-            return 0;
-        }
-        const quint32 count = u16(ifd);
-        for (quint32 i = 0; i < count; ++i) {
-            const quint32 entry = ifd + 2 + i * 12;
-            if (qsizetype(entry) + 12 > m_data.size()) {
-                return 0;
-            }
-            if (u16(entry) == tag) {
-                return entry;
-            }
-        }
-        return 0;
-    }
-    QByteArrayView m_data;
-    bool m_big;
-};
-
-QDate exifDate(QByteArrayView tiffData)
-{
-    const Tiff tiff(tiffData);
-    if (!tiff.valid()) {
-        return {};
-    }
-    const quint32 ifd0 = tiff.u32(4);
-    QByteArray text = tiff.text(tiff.pointer(ifd0, 0x8769), 0x9003); // DateTimeOriginal
-    if (text.isEmpty()) {
-        text = tiff.text(ifd0, 0x0132); // DateTime
-    }
-    // "YYYY:MM:DD HH:MM:SS"
-    return QDate::fromString(QString::fromLatin1(text.left(10)), u"yyyy:MM:dd"_s);
-}
 
 // Reads a store file's name: its serial and its type.
 bool storeName(const QString& name, int& serial, QString& type)
@@ -192,28 +114,13 @@ QString whatName(Zel_DBAccess& db, int what)
 
 QDate F_CameraDate(const QByteArray& head)
 {
-    if (isTiff(head)) {
-        return exifDate(head);
+    if (head.startsWith(QByteArrayView("II*\0", 4)) || head.startsWith(QByteArrayView("MM\0*", 4))) {
+        return Zel_ReadExifTiff(head).taken.date();
     }
-    if (!head.startsWith(QByteArrayView("\xFF\xD8", 2))) {
-        return {};
-    }
-    // The JPEG segments up to the picture data: APP1 holds the Exif block.
-    qsizetype at = 2;
-    while (at + 4 <= head.size() && quint8(head[at]) == 0xFF) {
-        const quint8 marker = quint8(head[at + 1]);
-        const qsizetype length = (quint8(head[at + 2]) << 8) | quint8(head[at + 3]);
-        if (marker == 0xDA || length < 2) {
-            break;
-        }
-        const qsizetype size = std::min<qsizetype>(length - 2, head.size() - (at + 4));
-        const QByteArrayView segment = QByteArrayView(head).sliced(at + 4, size);
-        if (marker == 0xE1 && segment.startsWith(QByteArrayView("Exif\0\0", 6))) {
-            return exifDate(segment.sliced(6));
-        }
-        at += 2 + length;
-    }
-    return {};
+    QBuffer buffer;
+    buffer.setData(head);
+    buffer.open(QIODevice::ReadOnly);
+    return Zel_ReadExifTiff(Zel_ExifBlock(buffer)).taken.date();
 }
 
 AlbumCheckReport S_AlbumCheck(Zel_DBAccess& db, const std::function<void(int, int)>& progress)
@@ -265,9 +172,13 @@ AlbumCheckReport S_AlbumCheck(Zel_DBAccess& db, const std::function<void(int, in
             report.extraNamesRemoved += Zel_RemoveFile(f.path).ok() ? 1 : 0;
             continue;
         }
+        // The Exif block of a JPEG, PNG or WebP as it stands; a phone's HEIC through its reader.
         QFile file(f.path);
-        const QDate taken =
-            F_CameraDate(file.open(QIODevice::ReadOnly) ? file.read(128 * 1024) : QByteArray());
+        QDate taken =
+            file.open(QIODevice::ReadOnly) ? Zel_ReadExifTiff(Zel_ExifBlock(file)).taken.date() : QDate();
+        if (!taken.isValid()) {
+            taken = F_CameraDate(f.path);
+        }
         const bool inMonth = taken.isValid() && taken.year() == f.yy && taken.month() == f.mm;
         const PhotoValues v{f.yy, f.mm, inMonth ? taken.day() : 1, f.what, u" "_s, {}};
         if (F_InsertPhoto(db, v, f.serial, u"0"_s, f.type)) {
