@@ -56,11 +56,13 @@ private:
     bool checkTarget();
     bool snapshot();
     void plan();
-    // The fingerprints the previous backup's database keeps, by stored path in capitals: each was
-    // the content of the photo when it was copied and compared.
-    QHash<QString, QByteArray> backupFingerprints();
+    // The types and fingerprints the previous backup's database keeps, by photoKey: each was the
+    // content of the photo when it was copied and compared.
+    QHash<quint64, std::pair<QString, QByteArray>> backupFingerprints();
     bool copyAll(bool& vanished);
-    bool placeBatch(QVector<int>& batch);
+    QStringList stagedPaths(const QVector<int>& batch) const;
+    FileResult flush(const QStringList& staged) const;
+    bool placeBatch(const QVector<int>& batch);
     bool replaceOld();
     bool commit();
     void removeLeftovers();
@@ -95,9 +97,12 @@ private:
     QVector<BackupFile> m_files;
     QVector<int> m_toCopy;
     int m_staged = 0;
-    bool m_network = false;             // a network share or FUSE: flushes go file by file
-    QVector<BackupFile> m_replacements; // staged, waiting for the old database without their records
-    QSet<QString> m_touchedFolders;     // folders that got new names
+    bool m_network = false;         // a network share or FUSE: flushes go file by file
+    QSet<QString> m_touchedFolders; // folders that got new names
+    // Staged, waiting for the old database without their records.
+    QVector<BackupFile> m_replacements;
+    // The backup's files as the plan found them.
+    std::unique_ptr<FolderNames> m_backupNames;
 };
 
 bool BackupRun::fail(BackupOutcome outcome, const QString& reason)
@@ -202,11 +207,22 @@ QByteArray usableFingerprint(const QString& stored)
     return stored.isEmpty() || stored == u"-"_s ? QByteArray() : stored.toUtf8();
 }
 
+// A stored photo's place in one number, cheaper to look up than its path; 0 for a place outside
+// the store's numbering.
+quint64 photoKey(int what, int yy, int mm, int serial)
+{
+    if (what < 0 || what > 99999 || yy < 0 || yy > 9999 || mm < 0 || mm > 99 || serial < 0 ||
+        serial > 99999) {
+        return 0;
+    }
+    return (quint64(what) << 40) | (quint64(yy) << 24) | (quint64(mm) << 17) | quint64(serial);
+}
+
 } // namespace
 
-QHash<QString, QByteArray> BackupRun::backupFingerprints()
+QHash<quint64, std::pair<QString, QByteArray>> BackupRun::backupFingerprints()
 {
-    QHash<QString, QByteArray> known;
+    QHash<quint64, std::pair<QString, QByteArray>> known;
     const QString path = targetPath(kDatabase);
     if (!QFileInfo::exists(path)) {
         return known;
@@ -222,11 +238,10 @@ QHash<QString, QByteArray> BackupRun::backupFingerprints()
     }
     for (int r = 0; r < rows.rowCount(); ++r) {
         const auto value = [&](int c) { return rows.values[size_t(r) * 6 + size_t(c)]; };
-        const QString rel = F_PhotoPath(value(2).toInt(), value(0).toInt(), value(1).toInt(),
-                                        value(3).toInt(), value(4).toString().trimmed().toUpper());
+        const quint64 key = photoKey(value(2).toInt(), value(0).toInt(), value(1).toInt(), value(3).toInt());
         const QByteArray fingerprint = usableFingerprint(value(5).toString());
-        if (!fingerprint.isEmpty()) {
-            known.insert(rel.toUpper(), fingerprint);
+        if (key != 0 && !fingerprint.isEmpty()) {
+            known.insert(key, {value(4).toString().trimmed().toUpper(), fingerprint});
         }
     }
     db.close();
@@ -284,35 +299,59 @@ bool BackupRun::snapshot()
 void BackupRun::plan()
 {
     FolderNames albumNames(m_album);
-    FolderNames backupNames(m_target);
-    const QHash<QString, QByteArray> backedUp = backupFingerprints();
+    m_backupNames = std::make_unique<FolderNames>(m_target);
+    QStringList folders;
+    {
+        QSet<QString> seen;
+        for (const BackupFile& file : std::as_const(m_files)) {
+            const QString folder = folderOf(file.rel);
+            if (!seen.contains(folder)) {
+                seen.insert(folder);
+                folders << folder;
+            }
+        }
+    }
+    // The album's side and the backup's are read at once: most of the time goes to waiting on
+    // each file's facts.
+    QHash<quint64, std::pair<QString, QByteArray>> backedUp;
+    std::thread backupSide([&] {
+        backedUp = backupFingerprints();
+        m_backupNames->load(folders);
+    });
+    albumNames.load(folders);
+    backupSide.join();
     m_toCopy.clear();
     m_result.missing = 0;
     for (int i = 0; i < m_files.size(); ++i) {
         BackupFile& file = m_files[i];
         const QString folder = folderOf(file.rel);
         const QString name = file.rel.section(u'/', -1);
-        const QString inBackup = backupNames.find(folder, name);
-        file.inBackup = !inBackup.isEmpty();
-        file.backupRel = folder + u'/' + (file.inBackup ? inBackup : name);
-        const QString inAlbum = albumNames.find(folder, name);
-        if (inAlbum.isEmpty() || !Zel_StatFacts(albumPath(folder + u'/' + inAlbum), file.album)) {
+        const FolderFile* inBackup = m_backupNames->find(folder, name);
+        file.inBackup = inBackup != nullptr;
+        file.backupRel = folder + u'/' + (file.inBackup ? inBackup->name : name);
+        const FolderFile* inAlbum = albumNames.find(folder, name);
+        if (!inAlbum) {
             // The record keeps whatever the backup has of it.
             m_result.missing += file.recorded ? 1 : 0;
             file.album.size = -1;
             continue;
         }
-        file.rel = folder + u'/' + inAlbum;
+        file.album.size = inAlbum->facts.size;
+        file.album.mtimeNs = inAlbum->facts.mtimeNs;
+        file.rel = folder + u'/' + inAlbum->name;
         if (!file.inBackup) {
             file.backupRel = file.rel;
-        }
-        StoreFileFacts backup;
-        backup.fingerprint = backedUp.value(file.backupRel.toUpper());
-        if (file.inBackup && Zel_StatFacts(targetPath(file.backupRel), backup) &&
-            F_BackupHoldsSame(file.album, backup, m_window)) {
+            m_toCopy << i;
             continue;
         }
-        m_toCopy << i;
+        StoreFileFacts backup = inBackup->facts;
+        if (const auto known = backedUp.constFind(photoKey(file.what, file.yy, file.mm, file.serial));
+            file.recorded && known != backedUp.cend() && known->first == file.type) {
+            backup.fingerprint = known->second;
+        }
+        if (!F_BackupHoldsSame(file.album, backup, m_window)) {
+            m_toCopy << i;
+        }
     }
     m_progress = {};
     m_progress.photosToCopy = int(m_toCopy.size());
@@ -324,6 +363,17 @@ void BackupRun::plan()
 
 bool BackupRun::copyAll(bool& vanished)
 {
+    // While one batch is flushed, the next is copied: the disk writes while files are read.
+    QVector<int> flushing;
+    FileResult flushed;
+    std::thread flusher;
+    const auto placeFlushed = [&] {
+        if (!flusher.joinable()) {
+            return true;
+        }
+        flusher.join();
+        return flushed.ok() ? placeBatch(flushing) : fail(flushed);
+    };
     for (qsizetype next = 0; next < m_toCopy.size();) {
         QVector<int> batch;
         qint64 batchBytes = 0;
@@ -334,13 +384,16 @@ bool BackupRun::copyAll(bool& vanished)
             batchBytes += file.album.size;
         }
         std::vector<FileResult> results(size_t(batch.size()));
+        std::vector<char> same(size_t(batch.size()), 0);
         std::mutex progress;
         Zel_InParallel(batch.size(), [&](qsizetype k) {
             if (cancelled()) {
                 return;
             }
             const BackupFile& file = m_files[batch[k]];
-            results[size_t(k)] = Zel_CopyKeepingTime(albumPath(file.rel), file.staged, false);
+            bool equal = false;
+            results[size_t(k)] = Zel_CopyCompared(albumPath(file.rel), file.staged, &equal);
+            same[size_t(k)] = equal ? 1 : 0;
             if (results[size_t(k)].ok()) {
                 const std::lock_guard<std::mutex> hold(progress);
                 step(u"copied");
@@ -349,62 +402,67 @@ bool BackupRun::copyAll(bool& vanished)
                 report();
             }
         });
+        if (!placeFlushed()) {
+            return false;
+        }
         if (cancelled()) {
             return fail(BackupOutcome::Cancelled);
         }
         QVector<int> copied;
         for (qsizetype k = 0; k < batch.size(); ++k) {
+            const BackupFile& file = m_files[batch[k]];
             if (!results[size_t(k)].ok()) {
-                if (!QFileInfo::exists(albumPath(m_files[batch[k]].rel))) {
+                if (!QFileInfo::exists(albumPath(file.rel))) {
                     vanished = true;
                     continue;
                 }
                 return fail(results[size_t(k)]);
             }
+            if (!same[size_t(k)]) {
+                return fail(BackupOutcome::Failed, u"照合で違いが見つかりました: "_s + file.rel);
+            }
             copied << batch[k];
         }
-        if (!placeBatch(copied)) {
-            return false;
-        }
+        flushing = copied;
+        flusher = std::thread([this, &flushed, staged = stagedPaths(copied)] { flushed = flush(staged); });
     }
-    return true;
+    return placeFlushed();
 }
 
-bool BackupRun::placeBatch(QVector<int>& batch)
+QStringList BackupRun::stagedPaths(const QVector<int>& batch) const
 {
-    if (batch.isEmpty()) {
-        return true;
+    QStringList paths;
+    for (int i : batch) {
+        paths << m_files[i].staged;
     }
-    // The batch's data reaches the disk before any of it takes a name: on a local disk one flush of
-    // the whole file system; network shares and FUSE are only sure to pass on a flush file by file.
-    if (m_network) {
-        for (int i : std::as_const(batch)) {
-            Zel_StartWriteback(m_files[i].staged);
-        }
-        for (int i : std::as_const(batch)) {
-            if (const FileResult flushed = Zel_FlushFile(m_files[i].staged); !flushed.ok()) {
-                return fail(flushed);
-            }
-        }
-    } else if (const FileResult synced = Zel_SyncFileSystem(m_work); !synced.ok()) {
-        return fail(synced);
+    return paths;
+}
+
+// The batch's data reaches the disk before any of it takes a name: on a local disk one flush of the
+// whole file system; network shares and FUSE are only sure to pass on a flush file by file.
+FileResult BackupRun::flush(const QStringList& staged) const
+{
+    if (staged.isEmpty()) {
+        return {};
     }
-    std::vector<FileResult> results(size_t(batch.size()));
-    std::vector<char> same(size_t(batch.size()), 0);
-    Zel_InParallel(batch.size(), [&](qsizetype k) {
-        const BackupFile& file = m_files[batch[k]];
-        bool equal = false;
-        results[size_t(k)] = Zel_CompareFiles(albumPath(file.rel), file.staged, &equal);
-        same[size_t(k)] = equal ? 1 : 0;
-    });
-    for (qsizetype k = 0; k < batch.size(); ++k) {
-        BackupFile& file = m_files[batch[k]];
-        if (!results[size_t(k)].ok()) {
-            return fail(results[size_t(k)]);
+    if (!m_network) {
+        return Zel_SyncFileSystem(m_work);
+    }
+    for (const QString& path : staged) {
+        Zel_StartWriteback(path);
+    }
+    for (const QString& path : staged) {
+        if (const FileResult flushed = Zel_FlushFile(path); !flushed.ok()) {
+            return flushed;
         }
-        if (!same[size_t(k)]) {
-            return fail(BackupOutcome::Failed, u"照合で違いが見つかりました: "_s + file.rel);
-        }
+    }
+    return {};
+}
+
+bool BackupRun::placeBatch(const QVector<int>& batch)
+{
+    for (int i : batch) {
+        BackupFile& file = m_files[i];
         ++m_result.copied;
         if (file.inBackup) {
             m_replacements << file;
@@ -424,7 +482,6 @@ bool BackupRun::placeBatch(QVector<int>& batch)
         file.inBackup = true;
         step(u"placed");
     }
-    batch.clear();
     return true;
 }
 
@@ -549,8 +606,9 @@ void BackupRun::removeLeftovers()
         }
     }
     folders << kDecoration;
+    // Since the plan read them, the backup's folders gained only the names the album keeps.
     for (const QString& folder : std::as_const(folders)) {
-        for (const QString& name : Zel_FolderEntries(targetPath(folder), false)) {
+        for (const QString& name : m_backupNames->names(folder)) {
             const QString rel = folder + u'/' + name;
             if (!keep.contains(rel) && Zel_RemoveFile(targetPath(rel)).ok()) {
                 ++m_result.removed;

@@ -88,29 +88,72 @@ void Zel_InParallel(qsizetype n, const std::function<void(qsizetype)>& work)
     }
 }
 
-bool Zel_StatFacts(const QString& path, StoreFileFacts& facts)
+FolderNames::Listing FolderNames::read(const QString& path)
 {
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        return false;
+    Listing files;
+    DIR* folder = ::opendir(QFile::encodeName(path).constData());
+    if (!folder) {
+        return files;
     }
-    facts.size = st.st_size;
-    facts.mtimeNs = qint64(st.st_mtim.tv_sec) * 1'000'000'000LL + st.st_mtim.tv_nsec;
-    return true;
+    // Each file is looked up from its folder, not walked to from the root again.
+    while (const dirent* entry = ::readdir(folder)) {
+        const char* name = entry->d_name;
+        if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN && entry->d_type != DT_LNK) {
+            continue;
+        }
+        struct stat st {};
+        if (::fstatat(::dirfd(folder), name, &st, 0) != 0 || !S_ISREG(st.st_mode)) {
+            continue;
+        }
+        FolderFile file;
+        file.name = QFile::decodeName(name);
+        file.facts.size = st.st_size;
+        file.facts.mtimeNs = qint64(st.st_mtim.tv_sec) * 1'000'000'000LL + st.st_mtim.tv_nsec;
+        files.insert(file.name.toLower(), file);
+    }
+    ::closedir(folder);
+    return files;
 }
 
-QString FolderNames::find(const QString& folder, const QString& name)
+void FolderNames::load(const QStringList& folders)
+{
+    QStringList wanted;
+    for (const QString& folder : folders) {
+        if (!m_folders.contains(folder)) {
+            wanted << folder;
+        }
+    }
+    std::vector<Listing> read(size_t(wanted.size()));
+    Zel_InParallel(wanted.size(),
+                   [&](qsizetype k) { read[size_t(k)] = FolderNames::read(m_root + u'/' + wanted[k]); });
+    for (qsizetype k = 0; k < wanted.size(); ++k) {
+        m_folders.insert(wanted[k], std::move(read[size_t(k)]));
+    }
+}
+
+const FolderNames::Listing& FolderNames::listing(const QString& folder)
 {
     auto it = m_folders.find(folder);
     if (it == m_folders.end()) {
-        QHash<QString, QString> names;
-        const QStringList files = Zel_FolderEntries(m_root + u'/' + folder, false);
-        for (const QString& file : files) {
-            names.insert(file.toLower(), file);
-        }
-        it = m_folders.insert(folder, names);
+        it = m_folders.insert(folder, read(m_root + u'/' + folder));
     }
-    return it->value(name.toLower());
+    return *it;
+}
+
+const FolderFile* FolderNames::find(const QString& folder, const QString& name)
+{
+    const Listing& files = listing(folder);
+    const auto it = files.constFind(name.toLower());
+    return it == files.cend() ? nullptr : &*it;
+}
+
+QStringList FolderNames::names(const QString& folder)
+{
+    QStringList names;
+    for (const FolderFile& file : listing(folder)) {
+        names << file.name;
+    }
+    return names;
 }
 
 // The backup's owner, written whole under a temporary name first.

@@ -475,8 +475,9 @@ FileResult Zel_FlushFile(const QString& path)
     return {};
 }
 
-FileResult Zel_CopyKeepingTime(const QString& source, const QString& target, bool flush)
+FileResult Zel_CopyCompared(const QString& source, const QString& target, bool* same)
 {
+    *same = false;
     Fd in(::open(native(source).constData(), O_RDONLY | O_CLOEXEC));
     struct stat st;
     if (in.get() < 0 || ::fstat(in.get(), &st) != 0) {
@@ -485,80 +486,59 @@ FileResult Zel_CopyKeepingTime(const QString& source, const QString& target, boo
     if (!S_ISREG(st.st_mode)) {
         return FileResult::fail(EISDIR, source);
     }
+    ::posix_fadvise(in.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
     const QByteArray to = native(target);
-    Fd out(::open(to.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644));
+    Fd out(::open(to.constData(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0644));
     if (out.get() < 0) {
         return FileResult::fail(errno, target);
     }
-    int error = copyData(in.get(), out.get());
+    constexpr size_t kBuffer = size_t(1) << 20;
+    thread_local const std::unique_ptr<char[]> data(new char[kBuffer]);
+    thread_local const std::unique_ptr<char[]> back(new char[kBuffer]);
+    int error = 0;
+    bool equal = true;
+    // Each piece is read back as soon as it is written: one pass over the source serves both.
+    for (off_t at = 0; error == 0 && equal;) {
+        const ssize_t got = ::read(in.get(), data.get(), kBuffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return FileResult::fail(errno, source);
+        }
+        if (got == 0) {
+            break;
+        }
+        error = writeAll(out.get(), data.get(), got);
+        for (ssize_t done = 0; error == 0 && done < got;) {
+            const ssize_t r = ::pread(out.get(), back.get() + done, size_t(got - done), at + done);
+            if (r < 0 && errno == EINTR) {
+                continue;
+            }
+            if (r <= 0) {
+                error = r < 0 ? errno : EIO;
+                break;
+            }
+            done += r;
+        }
+        equal = error != 0 || std::memcmp(data.get(), back.get(), size_t(got)) == 0;
+        at += got;
+    }
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     if (error == 0 && ::futimens(out.get(), times) != 0) {
-        error = errno;
-    }
-    if (error == 0 && flush && ::fdatasync(out.get()) != 0) {
         error = errno;
     }
     if (error == 0 && out.close() != 0) {
         error = errno;
     }
-    if (error != 0) {
+    if (error != 0 || !equal) {
         ::unlink(to.constData());
+    }
+    if (error != 0) {
         return FileResult::fail(error, target);
     }
+    *same = equal;
     return {};
-}
-
-FileResult Zel_CompareFiles(const QString& a, const QString& b, bool* same)
-{
-    *same = false;
-    Fd first(::open(native(a).constData(), O_RDONLY | O_CLOEXEC));
-    if (first.get() < 0) {
-        return FileResult::fail(errno, a);
-    }
-    Fd second(::open(native(b).constData(), O_RDONLY | O_CLOEXEC));
-    if (second.get() < 0) {
-        return FileResult::fail(errno, b);
-    }
-    ::posix_fadvise(first.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
-    ::posix_fadvise(second.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
-    constexpr size_t kBuffer = size_t(256) << 10;
-    thread_local const std::unique_ptr<char[]> left(new char[kBuffer]);
-    thread_local const std::unique_ptr<char[]> right(new char[kBuffer]);
-    // Reads exactly n bytes unless the file ends first.
-    const auto fill = [](int fd, char* buffer, size_t n) -> ssize_t {
-        size_t got = 0;
-        while (got < n) {
-            const ssize_t r = ::read(fd, buffer + got, n - got);
-            if (r < 0 && errno == EINTR) {
-                continue;
-            }
-            if (r < 0) {
-                return -1;
-            }
-            if (r == 0) {
-                break;
-            }
-            got += size_t(r);
-        }
-        return ssize_t(got);
-    };
-    for (;;) {
-        const ssize_t l = fill(first.get(), left.get(), kBuffer);
-        if (l < 0) {
-            return FileResult::fail(errno, a);
-        }
-        const ssize_t r = fill(second.get(), right.get(), kBuffer);
-        if (r < 0) {
-            return FileResult::fail(errno, b);
-        }
-        if (l != r || std::memcmp(left.get(), right.get(), size_t(l)) != 0) {
-            return {};
-        }
-        if (l == 0) {
-            *same = true;
-            return {};
-        }
-    }
 }
 
 FileResult Zel_RenameNew(const QString& source, const QString& target)

@@ -87,11 +87,9 @@ void Zel_StartWriteback(const QString& path);
 FileResult Zel_FlushFile(const QString& path);
 
 // Copies source into a new file target (refusing an existing one) that keeps the source's
-// modification time; with flush, its data reaches the disk before this returns.
-FileResult Zel_CopyKeepingTime(const QString& source, const QString& target, bool flush);
-
-// Compares two files byte by byte; same tells the outcome of a comparison that ran.
-FileResult Zel_CompareFiles(const QString& a, const QString& b, bool* same);
+// modification time, reading each piece back from the copy to compare it with the source's; same
+// tells the outcome of a copy that ran. A copy that differs is removed. The data is not flushed.
+FileResult Zel_CopyCompared(const QString& source, const QString& target, bool* same);
 
 // Gives source the name target within one file system, refusing an existing target; where the file
 // system cannot refuse atomically (no RENAME_NOREPLACE, no links), it checks first.
