@@ -116,25 +116,41 @@ struct Album {
     }
 };
 
+// Each round runs both, in alternating order: whichever goes second meets a disk still busy with
+// what the first one flushed.
 void BM_RegisterCopy(benchmark::State& state)
 {
     const Sources& src = sources();
     double ours = 0;
     double cp = 0;
     double cpSync = 0;
+    int round = 0;
     for (auto _ : state) {
         Album album;
         QDir().mkdir(u"cp"_s);
-        ::sync();
-        const double copied = seconds([&] {
-            tool(u"cp"_s, QStringList{u"-t"_s, u"cp"_s} + src.paths(src.dir.path()));
-        });
-        cp += copied;
-        // What cp leaves to the page cache, written out: the price of the flushes registration makes.
-        cpSync += copied + seconds([] { ::sync(); });
-        const double t = album.registerAll(src.dir.path(), u"0"_s);
-        ours += t;
-        state.SetIterationTime(t);
+        const auto runCp = [&] {
+            ::sync();
+            const double copied = seconds([&] {
+                tool(u"cp"_s, QStringList{u"-t"_s, u"cp"_s} + src.paths(src.dir.path()));
+            });
+            cp += copied;
+            // What cp leaves to the page cache, written out: the price of the flushes registration
+            // makes.
+            cpSync += copied + seconds([] { ::sync(); });
+        };
+        const auto runOurs = [&] {
+            ::sync();
+            const double t = album.registerAll(src.dir.path(), u"0"_s);
+            ours += t;
+            state.SetIterationTime(t);
+        };
+        if (round++ % 2 == 0) {
+            runCp();
+            runOurs();
+        } else {
+            runOurs();
+            runCp();
+        }
     }
     state.counters["ratio_vs_cp"] = ours / cp;
     state.counters["cp_s"] = cp / double(state.iterations());
@@ -197,7 +213,7 @@ void BM_RegisterFingerprint(benchmark::State& state)
     state.counters["ratio_fingerprint"] = with / without;
 }
 
-BENCHMARK(BM_RegisterCopy)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegisterCopy)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RegisterFingerprint)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RegisterMove)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 

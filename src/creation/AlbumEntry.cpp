@@ -7,8 +7,11 @@
 #include <QElapsedTimer>
 #include <QSet>
 
-#include <future>
+#include <condition_variable>
 #include <map>
+#include <mutex>
+#include <set>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -100,7 +103,97 @@ void S_FolderMake(const QVector<PhotoMark>& marks, const BatchValues& batch)
 namespace {
 
 // Copies prepared ahead of the photo being registered.
-constexpr std::size_t kCopiesAhead = 8;
+constexpr std::size_t kCopiesAhead = 32;
+
+// Copies made in photo order on threads of their own, at most a window ahead of the photo being
+// registered.
+class CopyAhead {
+public:
+    CopyAhead(const QVector<int>& photos, std::function<PreparedCopy(int)> prepare, std::size_t window)
+        : m_photos(photos), m_prepare(std::move(prepare)), m_window(window)
+    {
+        const int threads = std::min<int>(kCopyThreads, int(photos.size()));
+        for (int t = 0; t < threads; ++t) {
+            m_threads.emplace_back([this] { work(); });
+        }
+    }
+    ~CopyAhead()
+    {
+        {
+            const std::lock_guard<std::mutex> hold(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        for (std::thread& thread : m_threads) {
+            thread.join();
+        }
+    }
+    CopyAhead(const CopyAhead&) = delete;
+    CopyAhead& operator=(const CopyAhead&) = delete;
+
+    // Waits for photo p's copy, the next in order, and hands it over. With flushAll, a copy not yet
+    // on the disk is flushed together with every other one finished by then.
+    PreparedCopy Take(int p, const std::function<bool()>& flushAll)
+    {
+        std::unique_lock<std::mutex> hold(m_mutex);
+        m_changed.wait(hold, [&] { return m_done.count(p) != 0; });
+        if (flushAll && m_done.at(p).result().ok() && !m_onDisk.count(p)) {
+            std::vector<int> finished;
+            for (const auto& [q, copy] : m_done) {
+                finished.push_back(q);
+            }
+            hold.unlock();
+            const bool flushed = flushAll();
+            hold.lock();
+            for (int q : finished) {
+                if (flushed) {
+                    m_done.at(q).DataOnDisk();
+                }
+                m_onDisk.insert(q);
+            }
+        }
+        PreparedCopy copy = std::move(m_done.at(p));
+        m_done.erase(p);
+        m_onDisk.erase(p);
+        ++m_taken;
+        hold.unlock();
+        m_changed.notify_all();
+        return copy;
+    }
+
+private:
+    void work()
+    {
+        std::unique_lock<std::mutex> hold(m_mutex);
+        for (;;) {
+            m_changed.wait(hold, [&] {
+                return m_stop || (m_next < m_photos.size() && std::size_t(m_next - m_taken) < m_window);
+            });
+            if (m_stop) {
+                return;
+            }
+            const int p = m_photos[m_next++];
+            hold.unlock();
+            PreparedCopy copy = m_prepare(p);
+            hold.lock();
+            m_done.emplace(p, std::move(copy));
+            m_changed.notify_all();
+        }
+    }
+
+    static constexpr int kCopyThreads = 2;
+    const QVector<int> m_photos;
+    const std::function<PreparedCopy(int)> m_prepare;
+    const std::size_t m_window;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    qsizetype m_next = 0;  // the next of m_photos to copy
+    qsizetype m_taken = 0; // how many copies were handed over
+    std::map<int, PreparedCopy> m_done;
+    std::set<int> m_onDisk; // finished copies a shared flush has seen (whether it succeeded or not)
+    bool m_stop = false;
+    std::vector<std::thread> m_threads;
+};
 
 // Whether registration keeps fingerprints (the benchmark's baseline turns them off).
 bool& fingerprints()
@@ -280,25 +373,26 @@ QVector<PhotoOutcome> S_AlbumEntry(Zel_DBAccess& db, const QString& sourceFolder
     const int n = std::min<int>(files.size(), marks.size());
     auto isCopy = [&](int p) { return marks[p].Mark == u"0"_s; };
     // The next copies' data is written on other threads while this photo takes its name and its
-    // record: the disk works while the database commits, and a copy's wait for its data to reach
-    // the disk is mostly over by its turn. Prepared copies have no name yet, so a crash leaves
-    // nothing of them. A file system without nameless files gets one at a time.
-    const std::size_t depth = run.Deferred() ? kCopiesAhead : 1;
-    auto prepare = [&](int p) {
-        const PhotoValues v = F_PhotoValues(p, batch);
-        return std::async(std::launch::async, &PreparedCopy::Prepare, folder + files[p],
-                          F_MonthFolder(v.what, v.yy, v.mm), fingerprints());
-    };
-    std::map<int, std::future<PreparedCopy>> ahead;
-    int scheduled = -1; // the last photo looked at for preparing
-    auto prepareAhead = [&](int from) {
-        for (int q = std::max(from, scheduled + 1); q < n && ahead.size() < depth; ++q) {
-            scheduled = q;
-            if (isCopy(q)) {
-                ahead.emplace(q, prepare(q));
-            }
+    // record: the disk works while the database commits. Prepared copies have no name yet, so a
+    // crash leaves nothing of them. A file system without nameless files gets one at a time.
+    QVector<int> copies;
+    for (int p = 0; p < n; ++p) {
+        if (isCopy(p)) {
+            copies << p;
         }
-    };
+    }
+    const bool shared = run.Deferred();
+    CopyAhead ahead(
+        copies,
+        [&](int p) {
+            const PhotoValues v = F_PhotoValues(p, batch);
+            return PreparedCopy::Prepare(folder + files[p], F_MonthFolder(v.what, v.yy, v.mm),
+                                         fingerprints());
+        },
+        shared ? kCopiesAhead : 1);
+    // One flush of the file system puts every copy finished so far on the disk: a wait and a
+    // journal commit shared by many photos instead of one each.
+    const auto flushAll = [&] { return Zel_SyncFileSystem(u"."_s).ok(); };
     for (int p = 0; p < n; ++p) {
         if (progress) {
             progress(p);
@@ -309,10 +403,7 @@ QVector<PhotoOutcome> S_AlbumEntry(Zel_DBAccess& db, const QString& sourceFolder
         }
         PhotoOutcome out;
         if (isCopy(p)) {
-            prepareAhead(p);
-            PreparedCopy copy = ahead.at(p).get();
-            ahead.erase(p);
-            prepareAhead(p + 1);
+            PreparedCopy copy = ahead.Take(p, shared ? flushAll : std::function<bool()>());
             out = registerOne(db, run, search, p, folder + files[p], &copy, mark.Fav, batch);
         } else {
             out = registerOne(db, run, search, p, folder + files[p], nullptr, mark.Fav, batch);

@@ -156,7 +156,8 @@ QString fingerprintText(qint64 bytes, XXH3_state_t* state)
 int hashData(int in, int out, XXH3_state_t* state, qint64& bytes)
 {
     constexpr size_t kBuffer = size_t(1) << 20;
-    std::unique_ptr<char[]> buffer(new char[kBuffer]);
+    // Kept by each thread: a fresh megabyte per file costs a map and page faults each time.
+    thread_local const std::unique_ptr<char[]> buffer(new char[kBuffer]);
     bytes = 0;
     for (;;) {
         const ssize_t got = ::read(in, buffer.get(), kBuffer);
@@ -185,6 +186,7 @@ struct PreparedCopy::State {
     int folder = -1;
     int file = -1;
     QByteArray tempName; // empty for a nameless file
+    bool onDisk = false; // its data flushed already
     ~State()
     {
         if (!tempName.isEmpty()) {
@@ -267,6 +269,13 @@ PreparedCopy PreparedCopy::Prepare(const QString& source, const QString& folder,
     return copy;
 }
 
+void PreparedCopy::DataOnDisk()
+{
+    if (m_state) {
+        m_state->onDisk = true;
+    }
+}
+
 FileResult PreparedCopy::Place(const QString& target, bool syncName)
 {
     if (!m_state) {
@@ -277,7 +286,7 @@ FileResult PreparedCopy::Place(const QString& target, bool syncName)
     splitPath(native(target), folderPath, name);
     State& st = *m_state;
     // The data is whole on the disk before it has a name.
-    if (::fdatasync(st.file) != 0) {
+    if (!st.onDisk && ::fdatasync(st.file) != 0) {
         return FileResult::fail(errno, target);
     }
     if (st.tempName.isEmpty()) {

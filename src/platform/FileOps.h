@@ -42,6 +42,9 @@ public:
     const FileResult& result() const { return m_result; }
     // The source's fingerprint when asked for and the copy succeeded; empty otherwise.
     const QString& fingerprint() const { return m_fingerprint; }
+    // The caller flushed the whole file system after this copy was prepared: Place need not wait
+    // for its data again.
+    void DataOnDisk();
     // With syncName false the caller flushes the folder itself (Zel_SyncFolder) before the new name
     // may be relied on after a power cut.
     FileResult Place(const QString& target, bool syncName = true);
