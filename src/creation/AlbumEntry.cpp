@@ -7,7 +7,9 @@
 #include <QElapsedTimer>
 #include <QSet>
 
+#include <chrono>
 #include <condition_variable>
+#include <future>
 #include <map>
 #include <mutex>
 #include <set>
@@ -391,9 +393,21 @@ QVector<PhotoOutcome> S_AlbumEntry(Zel_DBAccess& db, const QString& sourceFolder
         },
         shared ? kCopiesAhead : 1);
     // One flush of the file system puts every copy finished so far on the disk: a wait and a
-    // journal commit shared by many photos instead of one each.
-    const auto flushAll = [&] { return Zel_SyncFileSystem(u"."_s).ok(); };
+    // journal commit shared by many photos instead of one each. On a slow disk that wait is long:
+    // the progress is told again meanwhile, so the screen keeps painting.
+    int current = 0;
+    const auto flushAll = [&] {
+        std::future<bool> flushed =
+            std::async(std::launch::async, [] { return Zel_SyncFileSystem(u"."_s).ok(); });
+        while (flushed.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+            if (progress) {
+                progress(current);
+            }
+        }
+        return flushed.get();
+    };
     for (int p = 0; p < n; ++p) {
+        current = p;
         if (progress) {
             progress(p);
         }

@@ -56,7 +56,8 @@ void S_FolderMake(const QVector<PhotoMark>& marks, const BatchValues& batch);
 // the first free serial (a moved one as a hard link, or a copy where there are none), its record is
 // inserted, and a moved photo's source is removed only once the store name is on the disk (within a
 // second, and before returning); a failed insert takes the placing back. Success sets Mark "2" and Done; a
-// failure leaves the photo and its marks as they were. progress(p) runs before each file.
+// failure leaves the photo and its marks as they were. progress(p) runs before each file,
+// and again while a long wait for the disk keeps it there.
 QVector<PhotoOutcome> S_AlbumEntry(Zel_DBAccess& db, const QString& sourceFolder, const QStringList& files,
                                    QVector<PhotoMark>& marks, const BatchValues& batch,
                                    const std::function<void(int)>& progress = {});
