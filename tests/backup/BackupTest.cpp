@@ -65,7 +65,7 @@ TEST_F(BackupTest, AnIncrementalBackupCopiesOnlyTheChanges)
     const QString untouched = target.filePath(u"00003/200005/00002.JPG"_s);
     const ino_t before = inode(untouched);
 
-    addPhoto(4, 2010, 1, 1, u"new one"_s);
+    const QString alone = addPhoto(4, 2010, 1, 1, u"new one"_s);
     addPhoto(3, 2000, 5, 20, u"new two"_s);
     const QString moved = movePhoto(u"00003/200005/00001.JPG"_s, 2003, 12, 1);
     deletePhoto(u"00003/200108/00003.JPG"_s);
@@ -87,6 +87,14 @@ TEST_F(BackupTest, AnIncrementalBackupCopiesOnlyTheChanges)
     ASSERT_EQ(again.outcome, BackupOutcome::Done);
     EXPECT_EQ(again.copied, 0);
     EXPECT_TRUE(F_BackupMessage(again).contains(u"前回から変わった写真はありませんでした。"_s));
+    expectSameAsAlbum(target.path());
+
+    // The last photo of a month goes: the backup's month has nothing of the album left in it.
+    deletePhoto(alone);
+    const BackupResult emptied = backup(target.path());
+    ASSERT_EQ(emptied.outcome, BackupOutcome::Done);
+    EXPECT_EQ(emptied.removed, 1);
+    EXPECT_FALSE(QFileInfo::exists(target.filePath(alone)));
     expectSameAsAlbum(target.path());
 }
 

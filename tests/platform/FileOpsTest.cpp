@@ -10,6 +10,9 @@
 
 #include <cerrno>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -82,6 +85,42 @@ TEST(FileOps, CopyAndMoveNeverOverwrite)
     EXPECT_EQ(Zel_CopyNew(dir.path(), d).error, EISDIR);
     EXPECT_TRUE(Zel_RemoveFile(a).ok());
     EXPECT_EQ(Zel_RemoveFile(a).error, ENOENT);
+}
+
+// The backup's copy reads each piece back as it goes: empty files, and files ending on, just past
+// and well past its piece size, must come out whole with the source's time.
+TEST(FileOps, ACopyReadBackKeepsBytesAndTime)
+{
+    QTemporaryDir dir;
+    const qsizetype piece = qsizetype(1) << 20;
+    for (const qsizetype size : {qsizetype(0), qsizetype(1), piece, piece + 1, 3 * piece + 12345}) {
+        SCOPED_TRACE(size);
+        QByteArray data(size, Qt::Uninitialized);
+        for (qsizetype i = 0; i < size; ++i) {
+            data[i] = char(i * 13 + i / 977);
+        }
+        const QString source = dir.filePath(u"s%1.jpg"_s.arg(size));
+        const QString target = dir.filePath(u"t%1.jpg"_s.arg(size));
+        write(source, data);
+        const struct timespec old[2] = {{1000000000, 0}, {1234567890, 123456789}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(source).constData(), old, 0), 0);
+        bool same = false;
+        ASSERT_TRUE(Zel_CopyCompared(source, target, &same).ok());
+        EXPECT_TRUE(same);
+        EXPECT_EQ(contents(target), data);
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+        EXPECT_EQ(st.st_mtim.tv_sec, old[1].tv_sec);
+        EXPECT_EQ(st.st_mtim.tv_nsec, old[1].tv_nsec);
+    }
+    const QString kept = dir.filePath(u"kept.jpg"_s);
+    write(kept, "keep me");
+    bool same = true;
+    EXPECT_TRUE(Zel_CopyCompared(dir.filePath(u"s1.jpg"_s), kept, &same).exists());
+    EXPECT_FALSE(same);
+    EXPECT_EQ(contents(kept), "keep me");
+    EXPECT_EQ(Zel_CopyCompared(dir.filePath(u"none.jpg"_s), dir.filePath(u"n.jpg"_s), &same).error, ENOENT);
+    EXPECT_FALSE(QFile::exists(dir.filePath(u"n.jpg"_s)));
 }
 
 } // namespace
