@@ -111,6 +111,41 @@ TEST_F(Entry, APhotoThatFailsIsReportedAndTheRunGoesOn)
     EXPECT_EQ(FolderFiles(source.path()), QStringList{});
 }
 
+// Copies are made ahead of their turn, more of them than are made at once, between moves and
+// unmarked photos: each photo still gets its own file's content, and a missing one fails alone.
+TEST_F(Entry, ManyCopiesAheadEachLandWithTheirOwnPhoto)
+{
+    QStringList names;
+    for (int i = 0; i < 90; ++i) {
+        names << u"p%1.jpg"_s.arg(i, 2, 10, QChar(u'0'));
+    }
+    sources(names);
+    QVector<PhotoMark> marks = Marks(90, u"0"_s);
+    for (int p = 0; p < 90; ++p) {
+        if (p % 7 == 3) {
+            marks[p].Mark = u"1"_s;
+        } else if (p % 11 == 5) {
+            marks[p].Mark = u"2"_s;
+        }
+    }
+    ASSERT_EQ(marks[40].Mark, u"0"_s);
+    QFile::remove(source.filePath(names[40]));
+    const QVector<PhotoOutcome> outcomes = run(marks);
+
+    ASSERT_EQ(Failures(outcomes).size(), 1);
+    EXPECT_TRUE(Failures(outcomes)[0].startsWith(u"40: "_s)) << Failures(outcomes)[0].toStdString();
+    int registered = 0;
+    for (const PhotoOutcome& o : outcomes) {
+        if (o.ok) {
+            ++registered;
+            EXPECT_EQ(ReadFile(o.path), names[o.photo].toUtf8()) << o.path.toStdString();
+        }
+    }
+    EXPECT_EQ(registered, 90 - 7 - 1); // seven unmarked, one missing
+    EXPECT_EQ(Records(db).size(), registered);
+    EXPECT_EQ(StoreFiles().size(), registered) << "no copy left without a name or a record";
+}
+
 TEST_F(Entry, AFailedInsertTakesThePlacingBack)
 {
     sources({u"a.jpg"_s, u"b.jpg"_s, u"c.jpg"_s});
