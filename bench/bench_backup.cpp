@@ -4,6 +4,7 @@
 // neither flushes nor compares). Photos are 16 kB of random bytes, so the run takes minutes.
 
 #include "AlbumMaker.h"
+#include "BenchSupport.h"
 #include "backup/AlbumBackup.h"
 #include "creation/AlbumStore.h"
 #include "db/Zel_DBAccess.h"
@@ -11,14 +12,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-
-#include <chrono>
-#include <functional>
 
 #include <unistd.h>
 
@@ -30,22 +27,6 @@ constexpr int kPhotos = 10000;
 constexpr int kChanged = 100;
 constexpr qint64 kBytes = 16 * 1024;
 constexpr int kWhats = 20;
-
-double seconds(const std::function<void()>& work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-void tool(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        qFatal("%s failed: %s", qPrintable(program), p.readAllStandardError().constData());
-    }
-}
 
 // The album: its photos spread over 20 whats and 10 years of months, each with its record.
 struct Album {
@@ -137,7 +118,7 @@ double backUp(const QString& target)
     options.target = target;
     options.albumId = u"bench"_s;
     BackupResult result;
-    const double t = seconds([&] { result = Zel_BackupAlbum(options); });
+    const double t = Bench_Seconds([&] { result = Zel_BackupAlbum(options); });
     if (result.outcome != BackupOutcome::Done) {
         qFatal("the backup failed: %s", qPrintable(F_BackupMessage(result)));
     }
@@ -157,8 +138,8 @@ void BM_FirstBackup(benchmark::State& state)
         ours += t;
         state.SetIterationTime(t);
         ::sync();
-        cpSync += seconds([&] {
-            tool(u"cp"_s, {u"-r"_s, a.dir.path(), targets.filePath(u"cp"_s)});
+        cpSync += Bench_Seconds([&] {
+            Bench_Tool(u"cp"_s, {u"-r"_s, a.dir.path(), targets.filePath(u"cp"_s)});
             ::sync();
         });
     }
@@ -174,7 +155,7 @@ void BM_IncrementalBackup(benchmark::State& state)
     const QString rsyncTarget = targets.filePath(u"rsync"_s);
     QDir().mkdir(ourTarget);
     backUp(ourTarget);
-    tool(u"rsync"_s, {u"-a"_s, a.dir.path() + u'/', rsyncTarget + u'/'});
+    Bench_Tool(u"rsync"_s, {u"-a"_s, a.dir.path() + u'/', rsyncTarget + u'/'});
     double ours = 0;
     double rsync = 0;
     int round = 0;
@@ -184,7 +165,9 @@ void BM_IncrementalBackup(benchmark::State& state)
         ours += t;
         state.SetIterationTime(t);
         ::sync();
-        rsync += seconds([&] { tool(u"rsync"_s, {u"-a"_s, a.dir.path() + u'/', rsyncTarget + u'/'}); });
+        rsync += Bench_Seconds([&] {
+            Bench_Tool(u"rsync"_s, {u"-a"_s, a.dir.path() + u'/', rsyncTarget + u'/'});
+        });
         ::sync();
     }
     state.counters["ratio_vs_rsync"] = ours / rsync;
@@ -199,8 +182,5 @@ BENCHMARK(BM_IncrementalBackup)->UseManualTime()->Iterations(5)->Unit(benchmark:
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return Bench_Run(argc, argv);
 }

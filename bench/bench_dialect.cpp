@@ -1,12 +1,11 @@
 // Translating long condition chains: the cost per term must not grow with the chain's length.
+#include "BenchSupport.h"
 #include "db/Dialect.h"
 
 #include <QCoreApplication>
 #include <QStringList>
 
 #include <benchmark/benchmark.h>
-
-#include <chrono>
 
 using namespace Qt::StringLiterals;
 
@@ -24,10 +23,10 @@ QString orChain(int terms, const QString& joiner)
 
 double secondsToTranslate(const QString& where)
 {
-    const auto start = std::chrono::steady_clock::now();
-    auto st = Zel_TranslateSelect(u"*"_s, u"管理DB"_s, where, {});
-    benchmark::DoNotOptimize(st);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return Bench_Seconds([&] {
+        auto st = Zel_TranslateSelect(u"*"_s, u"管理DB"_s, where, {});
+        benchmark::DoNotOptimize(st);
+    });
 }
 
 // ratio_per_term_40k_vs_10k: seconds per term at 40,000 terms over seconds per term at 10,000
@@ -52,8 +51,5 @@ BENCHMARK_CAPTURE(BM_LongChain, and_chain, u" AND "_s)->Unit(benchmark::kMillise
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return Bench_Run(argc, argv);
 }

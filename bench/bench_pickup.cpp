@@ -1,6 +1,7 @@
 // The pickup over a large album, each case against a plain read of every photo row in the same
 // iterations (counter ratio_vs_select, goal: at most 2).
 #include "AlbumMaker.h"
+#include "BenchSupport.h"
 #include "conditions/Pickup.h"
 #include "db/Zel_DBAccess.h"
 #include "platform/SqliteDb.h"
@@ -218,8 +219,5 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir folder;
     makeAlbum(folder.path());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return Bench_Run(argc, argv);
 }

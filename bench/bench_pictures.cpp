@@ -4,6 +4,7 @@
 // a phone's 12-megapixel HEIC for a tile against the JPEG for the same tile, and reading the camera
 // dates of a page against decoding it; a page whose thumbnails are in the desktop's cache, and the
 // first page writing them, against the cold page without the cache.
+#include "BenchSupport.h"
 #include "platform/PictureFit.h"
 #include "platform/PictureLoader.h"
 #include "platform/PictureSource.h"
@@ -316,8 +317,5 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir folder;
     makePhotos(folder.path());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return Bench_Run(argc, argv);
 }

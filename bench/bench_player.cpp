@@ -1,6 +1,7 @@
 // One 一括 step of a 6 x 6 player grid of 12-megapixel JPEGs, the next page decoded ahead during
 // the interval: how long the UI thread is busy for the step, against the 1000 ms interval.
 #include "AlbumMaker.h"
+#include "BenchSupport.h"
 #include "db/Zel_ConstDef.h"
 #include "platform/PictureLoader.h"
 #include "play/Form_Player.h"
@@ -218,9 +219,7 @@ int main(int argc, char** argv)
     QTemporaryDir folder;
     const QString previous = QDir::currentPath();
     makeAlbum(folder.path());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int result = Bench_Run(argc, argv);
     QDir::setCurrent(previous);
-    return 0;
+    return result;
 }

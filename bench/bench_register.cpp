@@ -4,20 +4,17 @@
 // fingerprints (hashed while the data is copied) against the same without them.
 
 #include "AlbumMaker.h"
+#include "BenchSupport.h"
 #include "creation/AlbumEntry.h"
 #include "db/Zel_DBAccess.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-
-#include <chrono>
-#include <functional>
 
 #include <unistd.h>
 
@@ -63,22 +60,6 @@ Sources& sources()
     return s;
 }
 
-double seconds(const std::function<void()>& work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-void tool(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(-1) || p.exitCode() != 0) {
-        qFatal("%s failed", qPrintable(program));
-    }
-}
-
 // A fresh album in a temporary folder, current while it lives.
 struct Album {
     QTemporaryDir dir;
@@ -103,7 +84,7 @@ struct Album {
             m.Mark = mark;
         }
         int placed = 0;
-        const double t = seconds([&] {
+        const double t = Bench_Seconds([&] {
             S_FolderMake(marks, kBatch);
             for (const PhotoOutcome& o : S_AlbumEntry(db, folder, sources().names, marks, kBatch)) {
                 placed += o.ok ? 1 : 0;
@@ -130,13 +111,13 @@ void BM_RegisterCopy(benchmark::State& state)
         QDir().mkdir(u"cp"_s);
         const auto runCp = [&] {
             ::sync();
-            const double copied = seconds([&] {
-                tool(u"cp"_s, QStringList{u"-t"_s, u"cp"_s} + src.paths(src.dir.path()));
+            const double copied = Bench_Seconds([&] {
+                Bench_Tool(u"cp"_s, QStringList{u"-t"_s, u"cp"_s} + src.paths(src.dir.path()));
             });
             cp += copied;
             // What cp leaves to the page cache, written out: the price of the flushes registration
             // makes.
-            cpSync += copied + seconds([] { ::sync(); });
+            cpSync += copied + Bench_Seconds([] { ::sync(); });
         };
         const auto runOurs = [&] {
             ::sync();
@@ -177,7 +158,9 @@ void BM_RegisterMove(benchmark::State& state)
             }
         }
         ::sync();
-        mv += seconds([&] { tool(u"mv"_s, QStringList{u"-t"_s, u"mv"_s} + src.paths(u"mvsrc"_s)); });
+        mv += Bench_Seconds([&] {
+            Bench_Tool(u"mv"_s, QStringList{u"-t"_s, u"mv"_s} + src.paths(u"mvsrc"_s));
+        });
         ::sync();
         const double t = album.registerAll(QDir(u"oursrc"_s).absolutePath(), u"1"_s);
         ours += t;
@@ -222,8 +205,5 @@ BENCHMARK(BM_RegisterMove)->UseManualTime()->Iterations(1)->Unit(benchmark::kMil
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return Bench_Run(argc, argv);
 }

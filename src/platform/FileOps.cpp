@@ -79,6 +79,37 @@ int writeAll(int out, const char* data, ssize_t n)
     return 0;
 }
 
+// Reads `in` to its end through one buffer: hashing every byte with a state, and writing it to
+// `out` unless that is -1.
+int readThrough(int in, int out, XXH3_state_t* state, qint64& bytes)
+{
+    constexpr size_t kBuffer = size_t(1) << 20;
+    // Kept by each thread: a fresh megabyte per file costs a map and page faults each time.
+    thread_local const std::unique_ptr<char[]> buffer(new char[kBuffer]);
+    bytes = 0;
+    for (;;) {
+        const ssize_t got = ::read(in, buffer.get(), kBuffer);
+        if (got == 0) {
+            return 0;
+        }
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno;
+        }
+        if (state) {
+            XXH3_128bits_update(state, buffer.get(), size_t(got));
+        }
+        bytes += got;
+        if (out >= 0) {
+            if (const int error = writeAll(out, buffer.get(), got); error != 0) {
+                return error;
+            }
+        }
+    }
+}
+
 // Moves every byte from in to out. The kernel copies without a trip through this process where it
 // can; the plain loop is for file systems that refuse both faster ways.
 int copyData(int in, int out)
@@ -119,23 +150,8 @@ int copyData(int in, int out)
             }
             trySendfile = false;
         }
-        constexpr size_t kBuffer = size_t(4) << 20;
-        std::unique_ptr<char[]> buffer(new char[kBuffer]);
-        for (;;) {
-            const ssize_t got = ::read(in, buffer.get(), kBuffer);
-            if (got == 0) {
-                return 0;
-            }
-            if (got < 0) {
-                if (errno == EINTR) {
-                    continue;
-                }
-                return errno;
-            }
-            if (const int error = writeAll(out, buffer.get(), got); error != 0) {
-                return error;
-            }
-        }
+        qint64 bytes = 0;
+        return readThrough(in, out, nullptr, bytes);
     }
 }
 
@@ -150,34 +166,6 @@ QString fingerprintText(qint64 bytes, XXH3_state_t* state)
     const XXH128_hash_t hash = XXH3_128bits_digest(state);
     return QString::number(bytes) + u'-' +
            u"%1%2"_s.arg(hash.high64, 16, 16, QChar(u'0')).arg(hash.low64, 16, 16, QChar(u'0'));
-}
-
-// Reads `in` to its end, hashing every byte, and writes it to `out` unless that is -1.
-int hashData(int in, int out, XXH3_state_t* state, qint64& bytes)
-{
-    constexpr size_t kBuffer = size_t(1) << 20;
-    // Kept by each thread: a fresh megabyte per file costs a map and page faults each time.
-    thread_local const std::unique_ptr<char[]> buffer(new char[kBuffer]);
-    bytes = 0;
-    for (;;) {
-        const ssize_t got = ::read(in, buffer.get(), kBuffer);
-        if (got == 0) {
-            return 0;
-        }
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return errno;
-        }
-        XXH3_128bits_update(state, buffer.get(), size_t(got));
-        bytes += got;
-        if (out >= 0) {
-            if (const int error = writeAll(out, buffer.get(), got); error != 0) {
-                return error;
-            }
-        }
-    }
 }
 
 } // namespace
@@ -247,7 +235,7 @@ PreparedCopy PreparedCopy::Prepare(const QString& source, const QString& folder,
         const std::unique_ptr<XXH3_state_t, HashFree> hash(XXH3_createState());
         qint64 bytes = 0;
         error = hash && XXH3_128bits_reset(hash.get()) == XXH_OK
-                    ? hashData(in.get(), state->file, hash.get(), bytes)
+                    ? readThrough(in.get(), state->file, hash.get(), bytes)
                     : ENOMEM;
         if (error == 0) {
             copy.m_fingerprint = fingerprintText(bytes, hash.get());
@@ -451,7 +439,7 @@ QString Zel_FileFingerprint(const QString& path)
     }
     ::posix_fadvise(in.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
     qint64 bytes = 0;
-    if (hashData(in.get(), -1, hash.get(), bytes) != 0) {
+    if (readThrough(in.get(), -1, hash.get(), bytes) != 0) {
         return {};
     }
     return fingerprintText(bytes, hash.get());
