@@ -56,12 +56,10 @@ class KeyboardWalk : public AppTest {
 protected:
     void SetUp() override
     {
-        G_EditX = 3;
-        G_EditY = 2;
+        AddWhatsForSmallTiles({{1, u"公園"_s}});
+        // A saved set of the favourites only.
         Zel_DBAccess db;
         S_DBOpen(db);
-        ASSERT_TRUE(db.F_MDBInsert(u"場所DB"_s, u"ba_id,ba_name"_s, u"?,?"_s, {1, u"公園"_s}));
-        // A saved set of the favourites only.
         ConditionSet favourites;
         favourites.T_okiniiri = true;
         ASSERT_TRUE(F_InsertSet(db, 1, u"お気に入り"_s, favourites));

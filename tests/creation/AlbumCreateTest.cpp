@@ -44,14 +44,7 @@ void MakeJpeg(const QString& path, const QColor& colour = Qt::darkGreen)
 
 class AlbumCreate : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        G_EditX = 3;
-        G_EditY = 2;
-        Zel_DBAccess db;
-        S_DBOpen(db);
-        ASSERT_TRUE(db.F_MDBInsert(u"場所DB"_s, u"ba_id,ba_name"_s, u"?,?"_s, {3, u"花火"_s}));
-    }
+    void SetUp() override { AddWhatsForSmallTiles({{3, u"花火"_s}}); }
 
     // n JPEGs named p00.jpg … in the source folder.
     void MakeSource(int n)

@@ -30,14 +30,7 @@ namespace {
 
 class PhonePhotos : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        G_EditX = 3;
-        G_EditY = 2;
-        Zel_DBAccess db;
-        S_DBOpen(db);
-        ASSERT_TRUE(db.F_MDBInsert(u"場所DB"_s, u"ba_id,ba_name"_s, u"?,?"_s, {3, u"花火"_s}));
-    }
+    void SetUp() override { AddWhatsForSmallTiles({{3, u"花火"_s}}); }
 
     // The phone's folder: a HEIC turned by EXIF orientation 6 with the camera's date, a HEIF, a PNG
     // with transparency, a WebP, a .jpeg, and a text file that is not listed.

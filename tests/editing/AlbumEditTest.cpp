@@ -77,15 +77,7 @@ QStringList StoreFiles()
 
 class AlbumEdit : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        G_EditX = 3;
-        G_EditY = 2;
-        Zel_DBAccess db;
-        S_DBOpen(db);
-        ASSERT_TRUE(db.F_MDBInsert(u"場所DB"_s, u"ba_id,ba_name"_s, u"?,?"_s, {3, u"花火"_s}));
-        ASSERT_TRUE(db.F_MDBInsert(u"場所DB"_s, u"ba_id,ba_name"_s, u"?,?"_s, {4, u"運動会"_s}));
-    }
+    void SetUp() override { AddWhatsForSmallTiles({{3, u"花火"_s}, {4, u"運動会"_s}}); }
 
     void Open()
     {

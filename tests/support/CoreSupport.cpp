@@ -22,6 +22,18 @@ bool databaseOnly(const QString& folder, QString* error)
 AlbumMakerFunction g_maker = &databaseOnly;
 } // namespace
 
+void AddWhatsForSmallTiles(const QList<std::pair<int, QString>>& whats)
+{
+    G_EditX = 3;
+    G_EditY = 2;
+    Zel_DBAccess db;
+    S_DBOpen(db);
+    for (const auto& [id, name] : whats) {
+        ASSERT_TRUE(db.F_MDBInsert(u"場所DB"_s, u"ba_id,ba_name"_s, u"?,?"_s, {id, name}))
+            << name.toStdString();
+    }
+}
+
 void SetTestAlbumMaker(AlbumMakerFunction maker)
 {
     g_maker = maker;

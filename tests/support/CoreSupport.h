@@ -4,11 +4,13 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <iosfwd>
+#include <utility>
 
 // A fresh album made by the new-album code in a temporary folder, which becomes the current
 // folder while the object lives. Shared state is reset and the clock pinned to kTestNow.
@@ -25,6 +27,10 @@ private:
     QTemporaryDir m_dir;
     QString m_previous;
 };
+
+// The current album's what entries (id and name) and a tile screen of 3 × 2: where the screens'
+// tests start from. Fails the calling test when a what cannot be added.
+void AddWhatsForSmallTiles(const QList<std::pair<int, QString>>& whats);
 
 // How TestAlbum makes an album: by default the database alone; the screens' test programs make
 // whole albums, decoration pictures included.
