@@ -3,6 +3,7 @@
 #include "BackupFiles.h"
 
 #include "creation/AlbumStore.h"
+#include "creation/StoreFolders.h"
 #include "platform/FileOps.h"
 #include "platform/JournalMode.h"
 #include "platform/SqliteDb.h"
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -287,7 +287,7 @@ bool BackupRun::snapshot()
         m_files << file;
     }
     m_result.photos = int(m_files.size());
-    for (const QString& name : Zel_FolderEntries(albumPath(kDecoration), false)) {
+    for (const QString& name : FolderNames(m_album).names(kDecoration)) {
         BackupFile file;
         file.rel = kDecoration + u'/' + name;
         m_files << file;
@@ -595,17 +595,10 @@ void BackupRun::removeLeftovers()
     for (const BackupFile& file : std::as_const(m_files)) {
         keep.insert(file.backupRel);
     }
-    static const QRegularExpression whatFolder(u"^\\d{5}$"_s);
-    QStringList folders;
-    for (const QString& what : Zel_FolderEntries(m_target, true)) {
-        if (!whatFolder.match(what).hasMatch()) {
-            continue;
-        }
-        for (const QString& month : Zel_FolderEntries(targetPath(what), true)) {
-            folders << what + u'/' + month;
-        }
+    QStringList folders{kDecoration};
+    for (const StoreMonthFolder& folder : Zel_StoreMonthFolders(m_target)) {
+        folders << folder.path;
     }
-    folders << kDecoration;
     // Since the plan read them, the backup's folders gained only the names the album keeps.
     for (const QString& folder : std::as_const(folders)) {
         for (const QString& name : m_backupNames->names(folder)) {

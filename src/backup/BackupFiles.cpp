@@ -16,32 +16,6 @@
 
 using namespace Qt::StringLiterals;
 
-// The names in a folder: files, or folders with dirs.
-QStringList Zel_FolderEntries(const QString& path, bool dirs)
-{
-    QStringList names;
-    DIR* folder = ::opendir(QFile::encodeName(path).constData());
-    if (!folder) {
-        return names;
-    }
-    while (const dirent* entry = ::readdir(folder)) {
-        const char* name = entry->d_name;
-        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) {
-            continue;
-        }
-        bool isDir = entry->d_type == DT_DIR;
-        if (entry->d_type == DT_UNKNOWN) {
-            struct stat st {};
-            isDir = ::fstatat(::dirfd(folder), name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
-        }
-        if (isDir == dirs) {
-            names << QFile::decodeName(name);
-        }
-    }
-    ::closedir(folder);
-    return names;
-}
-
 // Flushes files and folders all at once: the file system's journal then commits them together
 // instead of once each.
 FileResult Zel_FlushTogether(const QStringList& paths)

@@ -12,9 +12,6 @@
 
 #include <functional>
 
-// The names in a folder: files, or folders with dirs (no stat per name where the folder tells).
-QStringList Zel_FolderEntries(const QString& path, bool dirs);
-
 // Flushes files and folders all at once: the file system's journal then commits them together
 // instead of once each.
 FileResult Zel_FlushTogether(const QStringList& paths);

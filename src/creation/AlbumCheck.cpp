@@ -2,6 +2,7 @@
 
 #include "AlbumEntry.h"
 #include "CameraDate.h"
+#include "StoreFolders.h"
 
 #include "db/Zel_DBAccess.h"
 #include "platform/Exif.h"
@@ -55,45 +56,34 @@ QString key(int what, int yy, int mm, int serial, const QString& type)
     return F_PhotoPath(what, yy, mm, serial, type).toLower();
 }
 
-// Every file of the what folders ("00003") and their month folders ("200005"); temporary files of
-// unfinished copies are removed on the way.
+// Every file of the store's month folders; temporary files of unfinished copies are removed on the
+// way.
 QVector<StoreFile> scanStore(AlbumCheckReport& report)
 {
-    static const QRegularExpression whatName(u"^[0-9]{5}$"_s);
-    static const QRegularExpression monthName(u"^[0-9]{4}(0[1-9]|1[0-2])$"_s);
     QVector<StoreFile> files;
-    const QDir::Filters all = QDir::Files | QDir::Hidden | QDir::System;
-    for (const QString& what : QDir().entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-        if (!whatName.match(what).hasMatch()) {
-            continue;
-        }
-        const QDir whatDir(what);
-        for (const QString& month : whatDir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-            if (!monthName.match(month).hasMatch()) {
+    for (const StoreMonthFolder& folder : Zel_StoreMonthFolders(u"."_s)) {
+        const QDir monthDir(folder.path);
+        for (const QString& name :
+             monthDir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+            if (name.startsWith(u".tomorie-"_s) && name.endsWith(u".tmp"_s)) {
+                report.tempsRemoved += Zel_RemoveFile(monthDir.filePath(name)).ok() ? 1 : 0;
                 continue;
             }
-            const QDir monthDir(whatDir.filePath(month));
-            for (const QString& name : monthDir.entryList(all, QDir::Name)) {
-                if (name.startsWith(u".tomorie-"_s) && name.endsWith(u".tmp"_s)) {
-                    report.tempsRemoved += Zel_RemoveFile(monthDir.filePath(name)).ok() ? 1 : 0;
-                    continue;
-                }
-                StoreFile f;
-                if (!storeName(name, f.serial, f.type)) {
-                    continue;
-                }
-                f.what = what.toInt();
-                f.yy = month.left(4).toInt();
-                f.mm = month.mid(4).toInt();
-                f.path = monthDir.filePath(name);
-                struct stat st {};
-                if (::stat(QFile::encodeName(f.path).constData(), &st) == 0) {
-                    f.device = st.st_dev;
-                    f.inode = st.st_ino;
-                    f.links = st.st_nlink;
-                }
-                files << f;
+            StoreFile f;
+            if (!storeName(name, f.serial, f.type)) {
+                continue;
             }
+            f.what = folder.what;
+            f.yy = folder.yy;
+            f.mm = folder.mm;
+            f.path = monthDir.filePath(name);
+            struct stat st {};
+            if (::stat(QFile::encodeName(f.path).constData(), &st) == 0) {
+                f.device = st.st_dev;
+                f.inode = st.st_ino;
+                f.links = st.st_nlink;
+            }
+            files << f;
         }
     }
     return files;
