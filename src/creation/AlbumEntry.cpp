@@ -12,7 +12,6 @@
 #include <future>
 #include <map>
 #include <mutex>
-#include <set>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -139,7 +138,7 @@ public:
     {
         std::unique_lock<std::mutex> hold(m_mutex);
         m_changed.wait(hold, [&] { return m_done.count(p) != 0; });
-        if (flushAll && m_done.at(p).result().ok() && !m_onDisk.count(p)) {
+        if (flushAll && m_done.at(p).result().ok() && !m_done.at(p).IsOnDisk()) {
             std::vector<int> finished;
             for (const auto& [q, copy] : m_done) {
                 finished.push_back(q);
@@ -147,16 +146,15 @@ public:
             hold.unlock();
             const bool flushed = flushAll();
             hold.lock();
+            // Where the shared flush fails, each copy's own flush on placing tells why.
             for (int q : finished) {
                 if (flushed) {
                     m_done.at(q).DataOnDisk();
                 }
-                m_onDisk.insert(q);
             }
         }
         PreparedCopy copy = std::move(m_done.at(p));
         m_done.erase(p);
-        m_onDisk.erase(p);
         ++m_taken;
         hold.unlock();
         m_changed.notify_all();
@@ -192,7 +190,6 @@ private:
     qsizetype m_next = 0;  // the next of m_photos to copy
     qsizetype m_taken = 0; // how many copies were handed over
     std::map<int, PreparedCopy> m_done;
-    std::set<int> m_onDisk; // finished copies a shared flush has seen (whether it succeeded or not)
     bool m_stop = false;
     std::vector<std::thread> m_threads;
 };

@@ -264,6 +264,11 @@ void PreparedCopy::DataOnDisk()
     }
 }
 
+bool PreparedCopy::IsOnDisk() const
+{
+    return m_state && m_state->onDisk;
+}
+
 FileResult PreparedCopy::Place(const QString& target, bool syncName)
 {
     if (!m_state) {

@@ -45,6 +45,7 @@ public:
     // The caller flushed the whole file system after this copy was prepared: Place need not wait
     // for its data again.
     void DataOnDisk();
+    bool IsOnDisk() const;
     // With syncName false the caller flushes the folder itself (Zel_SyncFolder) before the new name
     // may be relied on after a power cut.
     FileResult Place(const QString& target, bool syncName = true);
