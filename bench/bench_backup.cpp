@@ -6,8 +6,8 @@
 #include "AlbumMaker.h"
 #include "BenchSupport.h"
 #include "backup/AlbumBackup.h"
-#include "creation/AlbumStore.h"
 #include "db/Zel_DBAccess.h"
+#include "store/AlbumStore.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -5,8 +5,8 @@
 
 #include "AlbumMaker.h"
 #include "BenchSupport.h"
-#include "creation/AlbumEntry.h"
 #include "db/Zel_DBAccess.h"
+#include "store/AlbumEntry.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "AlbumCheckRun.h"
 
-#include "creation/AlbumCheck.h"
 #include "db/Zel_DBAccess.h"
 #include "platform/BusyPointer.h"
 #include "platform/Messages.h"
+#include "store/AlbumCheck.h"
 
 using namespace Qt::StringLiterals;
 

@@ -2,11 +2,11 @@
 
 #include "BackupFiles.h"
 
-#include "creation/AlbumStore.h"
-#include "creation/StoreFolders.h"
 #include "platform/FileOps.h"
 #include "platform/JournalMode.h"
 #include "platform/SqliteDb.h"
+#include "store/AlbumStore.h"
+#include "store/StoreFolders.h"
 
 #include <QDir>
 #include <QFile>

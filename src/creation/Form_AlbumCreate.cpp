@@ -1,14 +1,14 @@
 #include "Form_AlbumCreate.h"
 
-#include "FingerprintFill.h"
+#include "store/FingerprintFill.h"
 
-#include "AlbumEntry.h"
-#include "SourceFolder.h"
+#include "store/AlbumEntry.h"
+#include "store/SourceFolder.h"
 
-#include "Form_CommonInput.h"
-#include "Form_CreateInput.h"
-#include "Form_CreateInputLogic.h"
-#include "PersonPickerLogic.h"
+#include "input/Form_CommonInput.h"
+#include "input/Form_CreateInput.h"
+#include "input/Form_CreateInputLogic.h"
+#include "input/PersonPickerLogic.h"
 #include "master/Calendar.h"
 #include "master/EraTable.h"
 #include "master/Form_WhatRegister.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Fingerprint.h"
-#include "TileScreen.h"
+#include "input/TileScreen.h"
+#include "store/Fingerprint.h"
 
 #include <QHash>
 #include <QSet>

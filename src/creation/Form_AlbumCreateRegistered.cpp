@@ -2,7 +2,7 @@
 // out of 全て複写/全て移動, and asked about once when marked by hand.
 #include "Form_AlbumCreate.h"
 
-#include "FingerprintFill.h"
+#include "store/FingerprintFill.h"
 
 #include "master/Calendar.h"
 #include "platform/FileOps.h"

@@ -34,7 +34,7 @@ QString Zel_PhotoFileIndexSql();
 // Version 3: one saved condition set per id.
 QString Zel_SetIdIndexSql();
 
-// Version 4: each photo's content fingerprint (ka_hash, see Fingerprint.h in creation), looked up by
+// Version 4: each photo's content fingerprint (ka_hash, see store/Fingerprint.h), looked up by
 // its value when a file is about to be registered again.
 QString Zel_PhotoHashColumnSql();
 QString Zel_PhotoHashIndexSql();

@@ -1,15 +1,15 @@
 #include "Form_AlbumEdit.h"
 
-#include "creation/AlbumStore.h"
+#include "store/AlbumStore.h"
 
 #include "Form_EditPreview.h"
 #include "master/Calendar.h"
 #include "master/EraTable.h"
 
-#include "creation/Form_CommonInput.h"
-#include "creation/Form_CreateInputLogic.h"
-#include "creation/Form_EditInput.h"
-#include "creation/PersonPickerLogic.h"
+#include "input/Form_CommonInput.h"
+#include "input/Form_CreateInputLogic.h"
+#include "input/Form_EditInput.h"
+#include "input/PersonPickerLogic.h"
 #include "master/Form_WhatRegister.h"
 #include "platform/BusyPointer.h"
 #include "platform/Messages.h"

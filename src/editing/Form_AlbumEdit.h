@@ -1,7 +1,7 @@
 #pragma once
 
-#include "creation/PhotoSave.h"
-#include "creation/TileScreen.h"
+#include "input/TileScreen.h"
+#include "store/PhotoSave.h"
 
 #include <QVector>
 

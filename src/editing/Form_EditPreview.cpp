@@ -1,8 +1,8 @@
 #include "Form_EditPreview.h"
 
-#include "creation/AlbumStore.h"
-#include "creation/Form_CreatePreview.h"
+#include "input/Form_CreatePreview.h"
 #include "play/Hosoku.h"
+#include "store/AlbumStore.h"
 
 #include "platform/Clock.h"
 #include "platform/PictureFit.h"

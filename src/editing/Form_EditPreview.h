@@ -3,7 +3,7 @@
 // The editing preview (アルバム修正個別表示): the photo as it will be played, with the supplement text
 // and title made from the values being entered. A click closes it.
 
-#include "creation/Form_EditInput.h"
+#include "input/Form_EditInput.h"
 
 #include "master/Zel_Screen.h"
 #include "platform/PictureLoader.h"

@@ -1,5 +1,7 @@
 #include "HeifPicture.h"
 
+#include "CameraTime.h"
+
 #include <QFile>
 #include <QTransform>
 #include <QtEndian>
@@ -81,27 +83,6 @@ bool hasTransformBoxes(const QString& path)
            findBox(file, start, stop, "imir", unused, unusedStop);
 }
 
-QByteArray exifOf(heif_image_handle* handle)
-{
-    const int count = heif_image_handle_get_number_of_metadata_blocks(handle, "Exif");
-    if (count <= 0) {
-        return {};
-    }
-    std::vector<heif_item_id> ids(static_cast<size_t>(count));
-    heif_image_handle_get_list_of_metadata_block_IDs(handle, "Exif", ids.data(), count);
-    const size_t size = heif_image_handle_get_metadata_size(handle, ids[0]);
-    if (size < 4 || size > 1024 * 1024) {
-        return {};
-    }
-    QByteArray data(qsizetype(size), Qt::Uninitialized);
-    if (heif_image_handle_get_metadata(handle, ids[0], data.data()).code != heif_error_Ok) {
-        return {};
-    }
-    // The block starts with the offset of the TIFF header from the end of that field.
-    const quint32 offset = qFromBigEndian<quint32>(data.constData());
-    return offset < size - 4 ? data.mid(4 + qsizetype(offset)) : QByteArray();
-}
-
 QImage decodeHandle(heif_image_handle* handle)
 {
     const bool alpha = heif_image_handle_has_alpha_channel(handle);
@@ -151,7 +132,7 @@ HeifPicture::HeifPicture(const QString& file) : m_handles(std::make_unique<Handl
         return;
     }
     h.primary.reset(primary);
-    m_exif = Zel_ReadExifTiff(exifOf(primary));
+    m_exif = Zel_ReadExifTiff(Zel_HeifExifBlock(primary));
     QSize size(heif_image_handle_get_width(primary), heif_image_handle_get_height(primary));
     if (size.isEmpty()) {
         return;

@@ -1,4 +1,5 @@
 #include "PictureLoader.h"
+#include "FindFile.h"
 
 #include "PictureSource.h"
 #include "Pictures.h"

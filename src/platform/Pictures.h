@@ -16,10 +16,6 @@ inline constexpr const char16_t* kButtonFace = u"workjpg/botan.jpg";
 // Set on pictures that only decorate, so the screens keep them out of the accessibility tree.
 inline constexpr const char* kDecorativeProperty = "zel_decorative";
 
-// The path as given when it exists, else the entry of its folder whose name differs only in case;
-// empty when neither exists. Stored photo names may differ in case from the names derived from records.
-QString Zel_FindFile(const QString& path);
-
 // Loads a picture by path (case-insensitive name), upright, any listed type; a null pixmap when it
 // cannot be loaded.
 QPixmap Zel_LoadPicture(const QString& path);

@@ -1,4 +1,5 @@
 #include "PrintFile.h"
+#include "FindFile.h"
 
 #include "PictureSource.h"
 #include "Pictures.h"

@@ -9,14 +9,14 @@
 #include "app/AlbumChoice.h"
 #include "app/Form_Menu.h"
 #include "app/Zel_Main.h"
-#include "creation/AlbumStore.h"
-#include "creation/TileGrid.h"
 #include "db/Zel_ConstDef.h"
 #include "db/Zel_DBAccess.h"
+#include "input/TileGrid.h"
 #include "platform/Clock.h"
 #include "platform/JapaneseText.h"
 #include "play/Form_Player.h"
 #include "play/PlayLogic.h"
+#include "store/AlbumStore.h"
 
 #include <QApplication>
 #include <QCheckBox>

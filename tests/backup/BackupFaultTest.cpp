@@ -2,7 +2,7 @@
 
 #include "MountNamespace.h"
 
-#include "creation/AlbumStore.h"
+#include "store/AlbumStore.h"
 
 #include <QCoreApplication>
 #include <QDir>

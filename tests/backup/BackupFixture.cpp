@@ -1,6 +1,6 @@
 #include "BackupFixture.h"
 
-#include "creation/AlbumStore.h"
+#include "store/AlbumStore.h"
 
 #include <QDir>
 #include <QDirIterator>

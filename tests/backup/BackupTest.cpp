@@ -1,7 +1,7 @@
 #include "BackupFixture.h"
 
-#include "creation/AlbumStore.h"
 #include "platform/SqliteDb.h"
+#include "store/AlbumStore.h"
 
 #include <QDir>
 #include <QFile>

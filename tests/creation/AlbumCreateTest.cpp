@@ -1,9 +1,10 @@
+#include "CreationFixture.h"
 #include "ScreenDriver.h"
 #include "StoreFixture.h"
 
 #include "creation/Form_AlbumCreate.h"
-#include "creation/SourceFolder.h"
-#include "creation/TileGrid.h"
+#include "input/TileGrid.h"
+#include "store/SourceFolder.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -1,15 +1,16 @@
 // Photos from phones through the creation screen: listed, shown upright, registered under their own
 // type in capitals, and loaded again from the store as the player loads them.
+#include "CreationFixture.h"
 #include "PhoneFiles.h"
 #include "ScreenDriver.h"
 #include "StoreFixture.h"
 
-#include "creation/CameraDate.h"
 #include "creation/Form_AlbumCreate.h"
-#include "creation/SourceFolder.h"
-#include "creation/TileGrid.h"
+#include "input/CameraDateUse.h"
+#include "input/TileGrid.h"
 #include "platform/Clock.h"
 #include "platform/PictureLoader.h"
+#include "store/SourceFolder.h"
 
 #include <QComboBox>
 #include <QImage>

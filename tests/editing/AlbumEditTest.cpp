@@ -2,10 +2,10 @@
 #include "ScreenDriver.h"
 #include "TestSupport.h"
 
-#include "creation/AlbumStore.h"
-#include "creation/TileGrid.h"
 #include "editing/Form_AlbumEdit.h"
 #include "editing/Form_EditPreview.h"
+#include "input/TileGrid.h"
+#include "store/AlbumStore.h"
 
 #include "db/Zel_DBAccess.h"
 #include "master/Calendar.h"

@@ -1,6 +1,6 @@
 #include "PhotoRecords.h"
 
-#include "creation/AlbumStore.h"
+#include "store/AlbumStore.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 #include "KilledChild.h"
 #include "StoreFixture.h"
 
-#include "creation/Fingerprint.h"
 #include "db/Catalogue.h"
 #include "platform/FileOps.h"
 #include "platform/SqliteDb.h"
+#include "store/Fingerprint.h"
 
 #include <QDir>
 #include <QFile>

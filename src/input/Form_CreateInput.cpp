@@ -1,5 +1,5 @@
 #include "Form_CreateInput.h"
-#include "CameraDate.h"
+#include "input/CameraDateUse.h"
 #include "master/EraTable.h"
 #include "platform/Clock.h"
 

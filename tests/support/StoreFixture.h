@@ -1,10 +1,10 @@
 #pragma once
 
+#include "CoreSupport.h"
 #include "PhotoRecords.h"
-#include "TestSupport.h"
 
-#include "creation/PhotoSave.h"
 #include "db/Zel_DBAccess.h"
+#include "store/PhotoSave.h"
 
 #include <QStringList>
 
@@ -21,7 +21,3 @@ QStringList Failures(const QVector<PhotoOutcome>& outcomes);
 QVector<int> Registered(const QVector<PhotoOutcome>& outcomes);
 // Marks for n files, all with the given mark.
 QVector<PhotoMark> Marks(int n, const QString& mark);
-
-class QWidget;
-// On the creation screen: the first what of the list, chosen as a user chooses it, and 2020/5/3.
-void ChooseWhatAndDate(QWidget* form);

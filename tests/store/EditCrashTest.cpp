@@ -2,8 +2,8 @@
 #include "MountNamespace.h"
 #include "StoreFixture.h"
 
-#include "creation/AlbumCheck.h"
-#include "platform/Pictures.h"
+#include "platform/FindFile.h"
+#include "store/AlbumCheck.h"
 
 #include <QCoreApplication>
 #include <QDir>

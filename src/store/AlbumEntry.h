@@ -3,7 +3,7 @@
 // Registration of photos into the album store: folders, serials, placing files and their records.
 
 #include "AlbumStore.h"
-#include "TileMarks.h"
+#include "store/PhotoMark.h"
 
 #include <QHash>
 #include <QStringList>

@@ -2,7 +2,7 @@
 
 #include "db/Zel_DBAccess.h"
 #include "platform/FileOps.h"
-#include "platform/Pictures.h"
+#include "platform/FindFile.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,6 +1,6 @@
 #include "StoreFixture.h"
 
-#include "creation/AlbumCheck.h"
+#include "store/AlbumCheck.h"
 
 #include <QDir>
 #include <QFile>

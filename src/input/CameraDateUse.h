@@ -1,13 +1,15 @@
 #pragma once
 
-// The date a camera wrote into a photo, and whether it may fill the photo's date boxes.
-
-#include "TileMarks.h"
+// Whether the date a camera wrote into a photo may fill the photo's date boxes.
 
 #include "master/Calendar.h"
+#include "store/CameraDate.h"
+#include "store/PhotoMark.h"
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
+#include <QVector>
 
 enum class CameraDateUse {
     None,       // the file carries no date
@@ -21,9 +23,6 @@ CameraDateUse F_CameraDateUse(const QDate& taken, const EraList& eras, const QDa
 // What a tile says: "撮影 1988/05/03", with the reason it is not used where it is not
 // ("撮影 2999/01/01（未来の日付）"); empty when there is no date.
 QString F_CameraDateText(const QDate& taken, CameraDateUse use);
-
-// The camera's date of the picture file at `path` (header only); invalid when it has none.
-QDate F_CameraDate(const QString& path);
 
 // What one use of the camera dates did on the creation screen.
 struct CameraDatesUsed {

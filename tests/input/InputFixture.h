@@ -1,10 +1,10 @@
 #pragma once
 
-#include "creation/Form_CommonInput.h"
-#include "creation/Form_CreateInput.h"
-#include "creation/Form_CreatePreview.h"
-#include "creation/Form_EditInput.h"
-#include "creation/PersonPickerLogic.h"
+#include "input/Form_CommonInput.h"
+#include "input/Form_CreateInput.h"
+#include "input/Form_CreatePreview.h"
+#include "input/Form_EditInput.h"
+#include "input/PersonPickerLogic.h"
 
 #include "ScreenDriver.h"
 #include "TestSupport.h"

@@ -3,7 +3,7 @@
 #include "StoreFixture.h"
 
 #include "db/Zel_ConstDef.h"
-#include "platform/Pictures.h"
+#include "platform/FindFile.h"
 
 #include <QCoreApplication>
 #include <QDir>

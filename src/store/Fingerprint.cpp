@@ -4,7 +4,7 @@
 
 #include "db/Zel_DBAccess.h"
 #include "platform/FileOps.h"
-#include "platform/Pictures.h"
+#include "platform/FindFile.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 #include "InputFixture.h"
 #include "PhoneFiles.h"
 
-#include "creation/Form_CreateInputLogic.h"
+#include "input/Form_CreateInputLogic.h"
 #include "platform/Twips.h"
 
 #include <QDir>

@@ -10,11 +10,11 @@ using namespace Qt::StringLiterals;
 
 QList<SourceDrive> Zel_SourceDrives()
 {
-    static const QStringList kPseudo = {u"proc"_s,    u"sysfs"_s,    u"devtmpfs"_s, u"devpts"_s, u"cgroup"_s,
-                                        u"cgroup2"_s, u"securityfs"_s, u"pstore"_s, u"debugfs"_s, u"tracefs"_s,
-                                        u"mqueue"_s,  u"hugetlbfs"_s, u"configfs"_s, u"fusectl"_s, u"bpf"_s,
-                                        u"autofs"_s,  u"squashfs"_s, u"overlay"_s,  u"binfmt_misc"_s, u"nsfs"_s,
-                                        u"ramfs"_s,   u"efivarfs"_s};
+    static const QStringList kPseudo = {
+        u"proc"_s,        u"sysfs"_s,   u"devtmpfs"_s, u"devpts"_s,  u"cgroup"_s,   u"cgroup2"_s,
+        u"securityfs"_s,  u"pstore"_s,  u"debugfs"_s,  u"tracefs"_s, u"mqueue"_s,   u"hugetlbfs"_s,
+        u"configfs"_s,    u"fusectl"_s, u"bpf"_s,      u"autofs"_s,  u"squashfs"_s, u"overlay"_s,
+        u"binfmt_misc"_s, u"nsfs"_s,    u"ramfs"_s,    u"efivarfs"_s};
     QList<SourceDrive> drives;
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
         const QString type = QString::fromLatin1(volume.fileSystemType());

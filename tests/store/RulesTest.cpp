@@ -1,6 +1,6 @@
-#include "TestSupport.h"
+#include "CoreSupport.h"
 
-#include "creation/AlbumStore.h"
+#include "store/AlbumStore.h"
 
 #include <gtest/gtest.h>
 

@@ -162,13 +162,7 @@ AlbumCheckReport S_AlbumCheck(Zel_DBAccess& db, const std::function<void(int, in
             report.extraNamesRemoved += Zel_RemoveFile(f.path).ok() ? 1 : 0;
             continue;
         }
-        // The Exif block of a JPEG, PNG or WebP as it stands; a phone's HEIC through its reader.
-        QFile file(f.path);
-        QDate taken =
-            file.open(QIODevice::ReadOnly) ? Zel_ReadExifTiff(Zel_ExifBlock(file)).taken.date() : QDate();
-        if (!taken.isValid()) {
-            taken = F_CameraDate(f.path);
-        }
+        const QDate taken = F_CameraDate(f.path);
         const bool inMonth = taken.isValid() && taken.year() == f.yy && taken.month() == f.mm;
         const PhotoValues v{f.yy, f.mm, inMonth ? taken.day() : 1, f.what, u" "_s, {}};
         if (F_InsertPhoto(db, v, f.serial, u"0"_s, f.type)) {

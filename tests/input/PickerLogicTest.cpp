@@ -1,5 +1,5 @@
-#include "creation/Form_CreateInputLogic.h"
-#include "creation/PersonPickerLogic.h"
+#include "input/Form_CreateInputLogic.h"
+#include "input/PersonPickerLogic.h"
 
 #include "TestSupport.h"
 

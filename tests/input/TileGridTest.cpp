@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "creation/TileGrid.h"
+#include "input/TileGrid.h"
 
 #include <QCheckBox>
 #include <QCursor>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CameraDate.h"
 #include "TileGrid.h"
 #include "TileMarks.h"
+#include "input/CameraDateUse.h"
 
 #include "master/Zel_Screen.h"
 

@@ -1,8 +1,6 @@
-#include "CameraDate.h"
+#include "CameraDateUse.h"
 
 #include "db/Zel_ConstDef.h"
-#include "platform/PictureSource.h"
-#include "platform/Pictures.h"
 
 #include <QDir>
 
@@ -40,12 +38,6 @@ QString F_CameraDateText(const QDate& taken, CameraDateUse use)
         text += u"（元号の範囲外）"_s;
     }
     return text;
-}
-
-QDate F_CameraDate(const QString& path)
-{
-    const QString found = Zel_FindFile(path);
-    return found.isEmpty() ? QDate() : PictureSource(found).cameraDate().date();
 }
 
 CameraDatesUsed S_UseCameraDates(const QVector<PhotoMark>& marks, const QString& folder,
