@@ -5,12 +5,12 @@
 // than about 0.6 (Euclidean) where two persons lie further apart.
 #include <QString>
 #include <array>
-#include <memory>
-#include <vector>
 #include <dlib/matrix.h>
 #include <dlib/pixel.h>
+#include <memory>
+#include <vector>
 
-using FaceChip = dlib::matrix<dlib::rgb_pixel>;   // 150x150, upright and aligned
+using FaceChip = dlib::matrix<dlib::rgb_pixel>; // 150x150, upright and aligned
 using FaceDescriptor = std::array<float, 128>;
 
 class FaceDescriber {
