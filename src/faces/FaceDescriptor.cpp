@@ -79,7 +79,7 @@ std::vector<FaceDescriptor> FaceDescriber::Describe(const std::vector<FaceChip>&
             break;
         }
     }
-    const std::vector<dlib::matrix<float, 0, 1>> out = m->net(*input, 32);
+    const std::vector<dlib::matrix<float, 0, 1>> out = m->net(*input, 8);
     result.reserve(out.size());
     for (const auto& d : out) {
         FaceDescriptor f{};
