@@ -63,6 +63,23 @@ QVector<TableDef> buildCatalogue()
          {u"J_T_Who", I},      {u"J_Option2", I},       {u"J_L_name_先", T},     {u"J_F_Or_And", I},
          {u"J_C_name_Age", I}, {u"J_T_name_Age_st", I}, {u"J_T_name_Age_ed", I}, {u"J_F_Sex", I},
          {u"J_T_okiniiri", I}, {u"J_T_Age", I},         {u"J_F_Sort", I}});
+    // The faces found on each photo, by the photo's file (what, month, serial, type): where each stands
+    // in the upright picture, its descriptor, and its person when known. A photo that was analysed
+    // and has no face keeps one row with an empty box, so it is not analysed again.
+    tables << makeTable(u"顔DB"_s, u"kao"_s,
+                        {{u"kao_id", I},
+                         {u"kao_yy", I},
+                         {u"kao_mm", I},
+                         {u"kao_baid", I},
+                         {u"kao_syaid", I},
+                         {u"kao_keisiki", T},
+                         {u"kao_x", I},
+                         {u"kao_y", I},
+                         {u"kao_w", I},
+                         {u"kao_h", I},
+                         {u"kao_desc", T},
+                         {u"kao_naid", I},
+                         {u"kao_how", I}});
     tables << makeTable(u"初期値DB"_s, u"ini"_s,
                         {{u"ini_no", I},
                          {u"ini_nokey", T},
@@ -82,6 +99,26 @@ QString sqlType(FieldKind kind)
 {
     // Dates are stored as ISO texts so that ordering by them is ordering by date.
     return kind == FieldKind::Integer ? u"INTEGER"_s : u"TEXT"_s;
+}
+
+QString tableSql(const TableDef& table)
+{
+    QStringList columns;
+    for (const FieldDef& f : table.fields) {
+        QString column = u"\""_s + f.name + u"\" "_s + sqlType(f.kind);
+        if (f.name == u"ini_no"_s) {
+            column += u" UNIQUE"_s;
+        }
+        // Empty until the photo's fingerprint is known.
+        if (f.name == u"ka_hash"_s) {
+            column += u" DEFAULT ''"_s;
+        }
+        if (f.name == u"kao_id"_s) {
+            column += u" PRIMARY KEY"_s;
+        }
+        columns << column;
+    }
+    return u"CREATE TABLE IF NOT EXISTS \""_s + table.name + u"\" ("_s + columns.join(u", "_s) + u")"_s;
 }
 
 } // namespace
@@ -116,19 +153,7 @@ QString Zel_SchemaSql()
 {
     QString sql;
     for (const TableDef& table : Zel_Catalogue()) {
-        QStringList columns;
-        for (const FieldDef& f : table.fields) {
-            QString column = u"\""_s + f.name + u"\" "_s + sqlType(f.kind);
-            if (f.name == u"ini_no"_s) {
-                column += u" UNIQUE"_s;
-            }
-            // Empty until the photo's fingerprint is known.
-            if (f.name == u"ka_hash"_s) {
-                column += u" DEFAULT ''"_s;
-            }
-            columns << column;
-        }
-        sql += u"CREATE TABLE \""_s + table.name + u"\" ("_s + columns.join(u", "_s) + u");\n"_s;
+        sql += tableSql(table) + u";\n"_s;
     }
     // The pickup and the editing screen read photos in date order and by what.
     sql +=
@@ -138,6 +163,9 @@ QString Zel_SchemaSql()
     sql += Zel_SetIdIndexSql() + u";\n"_s;
     sql += Zel_PhotoHashIndexSql() + u";\n"_s;
     sql += u"CREATE INDEX \"名前DB_group\" ON \"名前DB\" (na_guid);\n"_s;
+    for (const QString& statement : Zel_FaceTableSql().mid(1)) {
+        sql += statement + u";\n"_s;
+    }
     sql += u"PRAGMA user_version = "_s + QString::number(kSchemaVersion) + u";\n"_s;
     return sql;
 }
@@ -161,4 +189,16 @@ QString Zel_PhotoHashColumnSql()
 QString Zel_PhotoHashIndexSql()
 {
     return u"CREATE INDEX IF NOT EXISTS \"管理DB_hash\" ON \"管理DB\" (ka_hash)"_s;
+}
+
+QStringList Zel_FaceTableSql()
+{
+    return {tableSql(*Zel_FindTable(u"顔DB")),
+            u"CREATE INDEX IF NOT EXISTS \"顔DB_photo\" ON \"顔DB\" "
+            u"(kao_yy, kao_mm, kao_baid, kao_syaid, kao_keisiki COLLATE NOCASE)"_s,
+            u"CREATE INDEX IF NOT EXISTS \"顔DB_person\" ON \"顔DB\" (kao_naid)"_s,
+            // A person taken out of the register leaves their faces unnamed, whatever screen or
+            // connection takes them out.
+            u"CREATE TRIGGER IF NOT EXISTS \"名前DB_faces\" AFTER DELETE ON \"名前DB\" BEGIN "
+            u"UPDATE \"顔DB\" SET kao_naid = NULL, kao_how = 0 WHERE kao_naid = OLD.na_id; END"_s};
 }

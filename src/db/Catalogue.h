@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <QVector>
 
@@ -18,12 +19,12 @@ struct TableDef {
     const FieldDef* field(QStringView fieldName) const;
 };
 
-// The seven tables of the album database.
+// The eight tables of the album database.
 const QVector<TableDef>& Zel_Catalogue();
 const TableDef* Zel_FindTable(QStringView name);
 
 // Schema version kept in PRAGMA user_version, so later versions can migrate step by step.
-inline constexpr int kSchemaVersion = 4;
+inline constexpr int kSchemaVersion = 6;
 
 // The statements that create every table and index of a new album.
 QString Zel_SchemaSql();
@@ -38,3 +39,7 @@ QString Zel_SetIdIndexSql();
 // its value when a file is about to be registered again.
 QString Zel_PhotoHashColumnSql();
 QString Zel_PhotoHashIndexSql();
+
+// Version 6: the faces of each photo (顔DB), looked up by photo and by person, with the trigger that
+// leaves a deleted person's faces unnamed. Each statement alone; the first creates the table.
+QStringList Zel_FaceTableSql();

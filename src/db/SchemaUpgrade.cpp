@@ -57,6 +57,14 @@ void Zel_UpgradeSchema(SqliteDb& db)
                 return;
             }
         }
+        if (version < 6) {
+            for (const QString& statement : Zel_FaceTableSql()) {
+                if (!db.exec(statement)) {
+                    db.exec(u"ROLLBACK"_s);
+                    return;
+                }
+            }
+        }
         if (!db.exec(u"PRAGMA user_version = "_s + QString::number(kSchemaVersion))) {
             db.exec(u"ROLLBACK"_s);
             return;

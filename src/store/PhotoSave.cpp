@@ -1,5 +1,7 @@
 #include "PhotoSave.h"
 
+#include "FaceRows.h"
+
 #include "db/Zel_DBAccess.h"
 #include "platform/FileOps.h"
 #include "platform/FindFile.h"
@@ -21,9 +23,20 @@ struct Loaded {
     QVariantList binds() const { return {key.yy, key.mm, key.dd, key.what, serial, type}; }
 };
 
+AlbumPhoto loadedPhoto(const Loaded& old)
+{
+    return {old.key.yy, old.key.mm, old.key.dd, old.key.what, old.serial, old.type};
+}
+
 PhotoOutcome deletePhoto(Zel_DBAccess& db, const Loaded& old, PhotoOutcome out)
 {
-    if (!db.F_MDBDelete(u"管理DB"_s, kRecordClause, old.binds())) {
+    bool deleted = false;
+    {
+        Zel_Transaction transaction(db);
+        deleted = transaction.Active() && db.F_MDBDelete(u"管理DB"_s, kRecordClause, old.binds()) &&
+                  F_DropFaces(db, loadedPhoto(old)) && transaction.Commit();
+    }
+    if (!deleted) {
         out.reason = old.path + u": 管理DB から削除できません。"_s;
         return out;
     }
@@ -94,7 +107,9 @@ PhotoOutcome changePhoto(Zel_DBAccess& db, SerialSearch& search, const Loaded& o
             rec.Get(u"ka_hash", fingerprint);
         }
         saved = found && db.F_MDBDelete(u"管理DB"_s, kRecordClause, old.binds()) &&
-                F_InsertPhoto(db, v, serial, fav, old.type, fingerprint) && transaction.Commit();
+                F_InsertPhoto(db, v, serial, fav, old.type, fingerprint) &&
+                F_MoveFaces(db, loadedPhoto(old), {v.yy, v.mm, v.dd, v.what, serial, old.type}) &&
+                transaction.Commit();
     }
     if (!saved) {
         out.reason = old.path + u": 管理DB を書き換えられません。"_s;

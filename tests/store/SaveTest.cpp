@@ -119,3 +119,49 @@ TEST_F(Save, APhotoWhoseFileOrRecordIsGone)
 }
 
 } // namespace
+
+namespace {
+
+void AddFace(Zel_DBAccess& db, int yy, int mm, int serial, int x)
+{
+    ASSERT_TRUE(db.F_MDBInsert(
+        u"顔DB"_s, u"kao_yy,kao_mm,kao_baid,kao_syaid,kao_keisiki,kao_x,kao_y,kao_w,kao_h,kao_how"_s,
+        u"?,?,3,?,'JPG',?,0,40,40,1"_s, {yy, mm, serial, x}));
+}
+
+// Each face as "what/yyyymm/serial x=…", in the order of x.
+QStringList Faces(Zel_DBAccess& db)
+{
+    Zel_Recordset rec;
+    EXPECT_TRUE(db.F_MDBSelect(rec, u"kao_yy,kao_mm,kao_baid,kao_syaid,kao_x"_s, u"顔DB"_s, {}, u"kao_x"_s));
+    QStringList faces;
+    for (rec.MoveFirst(); rec.HasRow(); rec.MoveNext()) {
+        int yy = 0, mm = 0, what = 0, serial = 0, x = 0;
+        rec.Get(u"kao_yy", yy), rec.Get(u"kao_mm", mm), rec.Get(u"kao_baid", what);
+        rec.Get(u"kao_syaid", serial), rec.Get(u"kao_x", x);
+        faces << u"%1/%2%3/%4 x=%5"_s.arg(what).arg(yy).arg(mm, 2, 10, QChar(u'0')).arg(serial).arg(x);
+    }
+    return faces;
+}
+
+} // namespace
+
+// The faces found on a photo stay with it when the save moves its file, and go with its record.
+TEST_F(Save, FacesTravelWithTheirPhoto)
+{
+    AddFace(db, 2000, 5, 2, 1);
+    AddFace(db, 2000, 5, 5, 2);
+    AddFace(db, 2000, 5, 5, 3);
+    AddFace(db, 2000, 5, 9, 4);
+    AddFace(db, 2000, 5, 11, 5);
+    AddFace(db, 2001, 5, 5, 6); // another photo with the same serial in another month
+    QVector<PhotoMark> marks = Marks(4, u"0"_s);
+    ownDate(0, u"2000"_s, u"05"_s, u"20"_s); // same month: the file stays
+    ownDate(1, u"2000"_s, u"06"_s, u"01"_s); // another month
+    marks[2].Mark = u"1"_s;                  // deleted
+    G_PhotoWhat[3] = 8;                      // another what
+    ASSERT_EQ(Failures(S_PhotoSave(db, marks, keys, batch)), QStringList{});
+
+    EXPECT_EQ(Faces(db), (QStringList{u"3/200005/2 x=1"_s, u"3/200006/1 x=2"_s, u"3/200006/1 x=3"_s,
+                                      u"8/200005/2 x=5"_s, u"3/200105/5 x=6"_s}));
+}
