@@ -87,6 +87,11 @@ struct PictureLoader::Impl {
     std::shared_ptr<const ThumbnailCache> thumbnails = std::make_shared<ThumbnailCache>();
 
     bool stale(quint64 of) const { return of != 0 && of != page.load(); }
+    std::shared_ptr<const ThumbnailCache> thumbnailCache() const
+    {
+        QMutexLocker lock(&mutex);
+        return thumbnails;
+    }
     PictureResult load(const PictureRequest& request);
     QImage picture(const QFileInfo& info, PictureSource& source, const QSize& natural, const QSize& size);
 };
@@ -115,9 +120,20 @@ PictureResult PictureLoader::Impl::load(const PictureRequest& request)
     }
     std::unique_ptr<PictureSource> source;
     if (!natural) {
-        source = std::make_unique<PictureSource>(found);
-        natural = source->natural();
-        result.taken = source->cameraDate();
+        // A file whose header could not be read before is not opened again until it changes.
+        const std::shared_ptr<const ThumbnailCache> cache = thumbnailCache();
+        const ThumbnailCache::Stamp stamp =
+            cache && !cache->Holds(key.file) ? ThumbnailCache::StampOf(info) : ThumbnailCache::Stamp();
+        if (!stamp.isNull() && cache->HasFailed(stamp)) {
+            natural = QSize();
+        } else {
+            source = std::make_unique<PictureSource>(found);
+            natural = source->natural();
+            result.taken = source->cameraDate();
+            if (natural->isEmpty() && !stamp.isNull()) {
+                cache->WriteFailure(stamp);
+            }
+        }
         QMutexLocker lock(&mutex);
         naturals.insert(key, new Header{*natural, result.taken});
     }
@@ -167,11 +183,7 @@ PictureResult PictureLoader::Impl::load(const PictureRequest& request)
 QImage PictureLoader::Impl::picture(const QFileInfo& info, PictureSource& source, const QSize& natural,
                                     const QSize& size)
 {
-    std::shared_ptr<const ThumbnailCache> cache;
-    {
-        QMutexLocker lock(&mutex);
-        cache = thumbnails;
-    }
+    const std::shared_ptr<const ThumbnailCache> cache = thumbnailCache();
     const int edge = ThumbnailCache::SizeFor(std::max(size.width(), size.height()));
     const ThumbnailCache::Stamp stamp = ThumbnailCache::StampOf(info);
     if (!cache || edge == 0 || stamp.isNull() || cache->Holds(stamp.file)) {

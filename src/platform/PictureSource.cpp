@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdlib>
 
 namespace {
@@ -202,10 +203,14 @@ bool webpIsComplete(QFile& file)
     return head.size() == 12 && qint64(qFromLittleEndian<quint32>(head.constData() + 4)) + 8 <= file.size();
 }
 
+std::atomic<qint64> g_opens{0};
+std::atomic<qint64> g_decodes{0};
+
 } // namespace
 
 PictureSource::PictureSource(const QString& file) : m_file(file)
 {
+    ++g_opens;
     QFile probe(file);
     if (!probe.open(QIODevice::ReadOnly)) {
         return;
@@ -259,11 +264,22 @@ PictureSource::PictureSource(const QString& file) : m_file(file)
 
 PictureSource::~PictureSource() = default;
 
+qint64 Zel_PictureOpens()
+{
+    return g_opens.load();
+}
+
+qint64 Zel_PictureDecodes()
+{
+    return g_decodes.load();
+}
+
 QImage PictureSource::decode(const QSize& size)
 {
     if (m_natural.isEmpty()) {
         return {};
     }
+    ++g_decodes;
     const QSize wanted = size.isEmpty() ? m_natural : size;
     if (m_emf) {
         QFile file(m_file);

@@ -49,6 +49,11 @@ private:
     QSize m_natural;
 };
 
+// How many picture files have been opened (their headers read) and how many pictures decoded in this
+// process: tests and benchmarks see through them whether a page came from thumbnails.
+qint64 Zel_PictureOpens();
+qint64 Zel_PictureDecodes();
+
 inline constexpr qint64 kEmfHeaderBytes = 88;
 // EMF: the picture frame of the header (0.01 mm) in pixels at 96 dpi, not the drawing's device units;
 // empty when `header` is not an EMF header or the file is shorter than the header says.
