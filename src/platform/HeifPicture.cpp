@@ -6,6 +6,8 @@
 
 #include <libheif/heif.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -81,6 +83,63 @@ bool hasTransformBoxes(const QString& path)
            findBox(file, start, stop, "imir", unused, unusedStop);
 }
 
+// Whether the primary item is a grid of tiles: libheif composes a grid at the size its header gives,
+// so that size is the memory a decode takes.
+bool primaryIsGrid(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    qint64 meta = 0;
+    qint64 metaEnd = 0;
+    qint64 start = 0;
+    qint64 stop = 0;
+    if (!findBox(file, 0, file.size(), "meta", meta, metaEnd) ||
+        !findBox(file, meta + 4, metaEnd, "pitm", start, stop) || !file.seek(start)) {
+        return false;
+    }
+    const QByteArray pitm = file.read(8);
+    if (pitm.size() < 6) {
+        return false;
+    }
+    const quint32 primary = pitm[0] == 0
+                                ? qFromBigEndian<quint16>(pitm.constData() + 4)
+                                : (pitm.size() == 8 ? qFromBigEndian<quint32>(pitm.constData() + 4) : 0);
+    if (!findBox(file, meta + 4, metaEnd, "iinf", start, stop) || !file.seek(start)) {
+        return false;
+    }
+    const QByteArray head = file.read(4);
+    const qint64 first = start + 4 + (head.size() == 4 && head[0] == 0 ? 2 : 4);
+    QByteArray type;
+    qint64 length = 0;
+    qint64 header = 0;
+    for (qint64 at = first; boxAt(file, at, stop, type, length, header); at += length) {
+        if (type != "infe" || !file.seek(at + header)) {
+            continue;
+        }
+        // Versions 2 and 3: version and flags, the item's number (16 or 32 bits), protection, type.
+        const QByteArray infe = file.read(16);
+        if (infe.size() < 12 || infe[0] < 2) {
+            continue;
+        }
+        const bool wide = infe[0] >= 3;
+        const quint32 id = wide ? qFromBigEndian<quint32>(infe.constData() + 4)
+                                : qFromBigEndian<quint16>(infe.constData() + 4);
+        if (id == primary) {
+            return infe.mid(wide ? 10 : 8, 4) == "grid";
+        }
+    }
+    return false;
+}
+
+// The decoded picture's shape is the one to trust: a thumbnail scaled from it may be a pixel off.
+bool sameShape(const QSize& a, const QSize& b)
+{
+    const qint64 cross = qint64(a.width()) * b.height() - qint64(a.height()) * b.width();
+    return std::abs(cross) <= std::max({a.width(), a.height(), b.width(), b.height()});
+}
+
 QByteArray exifOf(heif_image_handle* handle)
 {
     const int count = heif_image_handle_get_number_of_metadata_blocks(handle, "Exif");
@@ -153,8 +212,19 @@ HeifPicture::HeifPicture(const QString& file) : m_handles(std::make_unique<Handl
     h.primary.reset(primary);
     m_exif = Zel_ReadExifTiff(exifOf(primary));
     QSize size(heif_image_handle_get_width(primary), heif_image_handle_get_height(primary));
-    if (size.isEmpty()) {
-        return;
+    // The header's size is only a claim. One that cannot be right (none, or beyond what is ever
+    // decoded) is learnt from the picture itself, decoded once here and kept for decode(); a grid
+    // would be composed at the claimed size, so it is refused instead.
+    if (size.isEmpty() || qint64(size.width()) * size.height() > kMaxDecodePixels) {
+        if (primaryIsGrid(file)) {
+            return;
+        }
+        m_decoded = decodeHandle(primary);
+        size = m_decoded.size();
+        if (size.isEmpty() || qint64(size.width()) * size.height() > kMaxDecodePixels) {
+            m_decoded = {};
+            return;
+        }
     }
     const bool boxes = hasTransformBoxes(file);
     if (!boxes && m_exif.orientation > 1) {
@@ -174,33 +244,44 @@ QImage HeifPicture::decode(const QSize& size)
     if (m_natural.isEmpty()) {
         return {};
     }
-    const QSize wanted = size.isEmpty() ? m_natural : size;
     heif_image_handle* primary = m_handles->primary.get();
     // The stored picture's orientation as libheif gives it, before the EXIF turn.
-    const QSize storedWanted = m_exifTurn >= 5 ? wanted.transposed() : wanted;
-    const QSize storedNatural = m_exifTurn >= 5 ? m_natural.transposed() : m_natural;
-    QImage image;
+    const bool sideways = m_exifTurn >= 5;
+    QSize storedNatural = sideways ? m_natural.transposed() : m_natural;
+    QSize storedWanted = size.isEmpty() ? storedNatural : (sideways ? size.transposed() : size);
+    QImage image = std::move(m_decoded);
     heif_item_id thumb = 0;
-    if (wanted != m_natural && heif_image_handle_get_list_of_thumbnail_IDs(primary, &thumb, 1) == 1) {
+    if (image.isNull() && !size.isEmpty() && size != m_natural &&
+        heif_image_handle_get_list_of_thumbnail_IDs(primary, &thumb, 1) == 1) {
         heif_image_handle* raw = nullptr;
         if (heif_image_handle_get_thumbnail(primary, thumb, &raw).code == heif_error_Ok) {
             const HandlePtr handle(raw);
             const QSize thumbSize(heif_image_handle_get_width(raw), heif_image_handle_get_height(raw));
             // Only a thumbnail turned as the picture is, and large enough.
-            const bool sameShape = (thumbSize.width() >= thumbSize.height()) ==
-                                   (storedNatural.width() >= storedNatural.height());
-            if (sameShape && thumbSize.width() >= storedWanted.width() &&
+            if (sameShape(thumbSize, storedNatural) && thumbSize.width() >= storedWanted.width() &&
                 thumbSize.height() >= storedWanted.height()) {
                 image = decodeHandle(raw);
+                if (!sameShape(image.size(), storedNatural)) {
+                    image = {};
+                }
             }
         }
     }
     if (image.isNull()) {
         image = decodeHandle(primary);
+        if (image.isNull()) {
+            return {};
+        }
+        if (image.size() != storedNatural) {
+            // The header claimed another size: the picture's own is the natural size from now on,
+            // and the box asked for holds it without squashing.
+            storedWanted =
+                size.isEmpty() ? image.size() : image.size().scaled(storedWanted, Qt::KeepAspectRatio);
+            storedNatural = image.size();
+            m_natural = sideways ? storedNatural.transposed() : storedNatural;
+        }
     }
-    if (image.isNull()) {
-        return {};
-    }
+    storedWanted = storedWanted.expandedTo(QSize(1, 1));
     if (image.size() != storedWanted) {
         image = image.scaled(storedWanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
@@ -209,17 +290,29 @@ QImage HeifPicture::decode(const QSize& size)
 
 bool Zel_IsHeif(const QByteArray& head)
 {
-    if (head.size() < 12 || head.mid(4, 4) != "ftyp") {
+    const auto* data = reinterpret_cast<const uint8_t*>(head.constData());
+    const int length = int(std::min<qsizetype>(head.size(), 4096));
+    if (length < 12 || heif_check_filetype(data, length) != heif_filetype_yes_supported) {
         return false;
     }
-    static const QByteArray brands[] = {"heic", "heix", "heim", "heis", "hevc", "hevx", "mif1", "msf1"};
-    const QByteArray major = head.mid(8, 4);
-    for (const QByteArray& brand : brands) {
-        if (major == brand) {
-            return true;
-        }
+    // libheif says what it can decode: HEVC and AV1 (AVIF, also in a file named .heif) with the
+    // decoders it was built with.
+    switch (heif_main_brand(data, length)) {
+    case heif_avif:
+    case heif_avis:
+        return heif_have_decoder_for_format(heif_compression_AV1) != 0;
+    case heif_heic:
+    case heif_heix:
+    case heif_hevc:
+    case heif_hevx:
+    case heif_heim:
+    case heif_heis:
+    case heif_hevm:
+    case heif_hevs:
+        return heif_have_decoder_for_format(heif_compression_HEVC) != 0;
+    default:
+        return true; // mif1, msf1: any coding; libheif tells when it decodes
     }
-    return false;
 }
 
 QImage Zel_TurnUpright(const QImage& image, int orientation)

@@ -163,6 +163,18 @@ PictureResult PictureLoader::Impl::load(const PictureRequest& request)
         source = std::make_unique<PictureSource>(found);
     }
     QImage image = picture(info, *source, *natural, wanted.size);
+    QRect shown = rect;
+    const QSize real = source->natural();
+    if (!image.isNull() && real != *natural) {
+        // The picture itself is of another size than its header claimed: it is placed by its own.
+        shown = request.fit ? request.fit(real) : QRect(QPoint(), real);
+        result.natural = real;
+        if (shown.isEmpty()) {
+            image = {};
+        } else if (image.size() != shown.size()) {
+            image = image.scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        }
+    }
     QMutexLocker lock(&mutex);
     decoding.remove(wanted);
     decoded.wakeAll();
@@ -172,8 +184,12 @@ PictureResult PictureLoader::Impl::load(const PictureRequest& request)
         naturals.insert(key, new Header{QSize(), result.taken});
         return result;
     }
+    if (result.natural != *natural) {
+        naturals.insert(key, new Header{result.natural, result.taken});
+        wanted.size = shown.size();
+    }
     result.image = image;
-    result.rect = rect;
+    result.rect = shown;
     images.insert(wanted, new QImage(std::move(image)), costOf(result.image));
     return result;
 }
@@ -204,8 +220,10 @@ QImage PictureLoader::Impl::picture(const QFileInfo& info, PictureSource& source
         cache->WriteFailure(stamp);
         return {};
     }
-    cache->WriteLater(stamp, made, natural, edge);
-    return fitted(std::move(made));
+    // A picture found to be of another size than its header said is placed again by the caller.
+    const QSize real = source.natural();
+    cache->WriteLater(stamp, made, real, edge);
+    return real == natural ? fitted(std::move(made)) : made;
 }
 
 PictureLoader::PictureLoader(QObject* parent) : QObject(parent), d(std::make_unique<Impl>())

@@ -8,6 +8,11 @@
 #include <memory>
 
 class HeifPicture;
+
+// The most pixels one decode gives: 32 megapixels, 128 MiB at four bytes a pixel (Qt's own readers
+// refuse more by default). Tiles and screens ask for far less; a photo printed whole is scaled down
+// to it, still more than a 300 dpi print of A3 needs.
+inline constexpr qint64 kMaxOutputPixels = qint64(32) * 1024 * 1024;
 class QImageReader;
 
 // One picture file opened for decoding. Its type comes from its content, not its name: JPEG, BMP,
@@ -24,6 +29,7 @@ public:
     PictureSource& operator=(const PictureSource&) = delete;
 
     // Upright natural size (EXIF orientation applied); empty when the file is not a complete picture.
+    // What the header says until decode() finds the picture itself of another size (HEIF).
     QSize natural() const { return m_natural; }
     // False when the stored pixels must be turned or mirrored to stand upright.
     bool storedUpright() const { return m_upright; }
@@ -34,7 +40,8 @@ public:
     QDateTime cameraDate() const { return m_taken; }
 
     // Upright picture at `size`, scaled while decoding where the format allows; an empty size gives
-    // the natural size. Null when the picture cannot be decoded. Call once.
+    // the natural size. Never more than kMaxOutputPixels: a larger size is scaled down, the shape kept.
+    // Null when the picture cannot be decoded. Call once.
     QImage decode(const QSize& size);
 
 private:
