@@ -35,6 +35,20 @@ QImage Zel_DecodePicture(const QString& path, const QSize& size)
     return PictureSource(found).decode(size.isValid() ? size : QSize());
 }
 
+bool Zel_PictureShows(const QString& path)
+{
+    const QString found = Zel_FindFile(path);
+    if (found.isEmpty()) {
+        return false;
+    }
+    const ThumbnailCache cache;
+    const ThumbnailCache::Stamp stamp = ThumbnailCache::StampOf(QFileInfo(found));
+    if (cache.HasFailed(stamp)) {
+        return false;
+    }
+    return !PictureSource(found).natural().isEmpty();
+}
+
 namespace {
 
 constexpr int kPagePriority = 1;
