@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -83,54 +84,136 @@ bool hasTransformBoxes(const QString& path)
            findBox(file, start, stop, "imir", unused, unusedStop);
 }
 
-// Whether the primary item is a grid of tiles: libheif composes a grid at the size its header gives,
-// so that size is the memory a decode takes.
-bool primaryIsGrid(const QString& path)
+// Big-endian unsigned of `bytes` bytes (0, 2, 4 or 8) at `at` in `data`, advancing `at`; false past
+// the end.
+bool readNumber(const QByteArray& data, qsizetype& at, int bytes, quint64& value)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (bytes < 0 || at < 0 || at + bytes > data.size()) {
         return false;
     }
-    qint64 meta = 0;
-    qint64 metaEnd = 0;
+    value = 0;
+    for (int i = 0; i < bytes; ++i) {
+        value = (value << 8) | uchar(data[at + i]);
+    }
+    at += bytes;
+    return true;
+}
+
+// The body of the box `type` inside [from, end), at most 1 MiB; empty when there is none.
+QByteArray boxBody(QFile& file, qint64 from, qint64 end, const char* type, qint64* bodyStart = nullptr)
+{
     qint64 start = 0;
     qint64 stop = 0;
-    if (!findBox(file, 0, file.size(), "meta", meta, metaEnd) ||
-        !findBox(file, meta + 4, metaEnd, "pitm", start, stop) || !file.seek(start)) {
-        return false;
+    if (!findBox(file, from, end, type, start, stop) || stop - start > 1024 * 1024 || !file.seek(start)) {
+        return {};
     }
-    const QByteArray pitm = file.read(8);
-    if (pitm.size() < 6) {
-        return false;
+    if (bodyStart) {
+        *bodyStart = start;
     }
-    const quint32 primary = pitm[0] == 0
-                                ? qFromBigEndian<quint16>(pitm.constData() + 4)
-                                : (pitm.size() == 8 ? qFromBigEndian<quint32>(pitm.constData() + 4) : 0);
-    if (!findBox(file, meta + 4, metaEnd, "iinf", start, stop) || !file.seek(start)) {
-        return false;
+    return file.read(stop - start);
+}
+
+// When the primary item is a grid of tiles: the size libheif composes it at (its own descriptor's,
+// which is the memory a decode takes); an empty size when that cannot be read. Not a grid: nullopt.
+std::optional<QSize> primaryGridSize(const QString& path)
+{
+    QFile file(path);
+    qint64 meta = 0;
+    qint64 metaEnd = 0;
+    if (!file.open(QIODevice::ReadOnly) || !findBox(file, 0, file.size(), "meta", meta, metaEnd)) {
+        return std::nullopt;
     }
-    const QByteArray head = file.read(4);
-    const qint64 first = start + 4 + (head.size() == 4 && head[0] == 0 ? 2 : 4);
-    QByteArray type;
-    qint64 length = 0;
-    qint64 header = 0;
-    for (qint64 at = first; boxAt(file, at, stop, type, length, header); at += length) {
-        if (type != "infe" || !file.seek(at + header)) {
+    meta += 4; // version and flags
+    quint64 value = 0;
+    qsizetype at = 4;
+    const QByteArray pitm = boxBody(file, meta, metaEnd, "pitm");
+    if (!readNumber(pitm, at, !pitm.isEmpty() && pitm[0] == 0 ? 2 : 4, value)) {
+        return std::nullopt;
+    }
+    const quint64 primary = value;
+    const QByteArray iinf = boxBody(file, meta, metaEnd, "iinf");
+    at = 4 + (!iinf.isEmpty() && iinf[0] == 0 ? 2 : 4);
+    bool grid = false;
+    while (!grid && at + 8 <= iinf.size()) {
+        qsizetype item = at;
+        quint64 length = 0;
+        readNumber(iinf, item, 4, length);
+        if (length < 8 || qsizetype(length) > iinf.size() - at) {
+            break;
+        }
+        // infe versions 2 and 3: version and flags, the item's number (16 or 32 bits), protection, type.
+        const QByteArray infe = iinf.mid(at + 8, qsizetype(length) - 8);
+        at += qsizetype(length);
+        const bool wide = !infe.isEmpty() && infe[0] >= 3;
+        qsizetype field = 4;
+        quint64 id = 0;
+        if (iinf.mid(item, 4) == "infe" && !infe.isEmpty() && infe[0] >= 2 &&
+            readNumber(infe, field, wide ? 4 : 2, id) && id == primary) {
+            grid = infe.mid(field + 2, 4) == "grid";
+            if (!grid) {
+                return std::nullopt;
+            }
+        }
+    }
+    if (!grid) {
+        return std::nullopt;
+    }
+    // Where the grid's descriptor lies: its item location, in the file or in the meta box's idat.
+    const QByteArray iloc = boxBody(file, meta, metaEnd, "iloc");
+    if (iloc.size() < 8) {
+        return QSize();
+    }
+    const int version = uchar(iloc[0]);
+    const int offsetSize = uchar(iloc[4]) >> 4;
+    const int lengthSize = uchar(iloc[4]) & 15;
+    const int baseSize = uchar(iloc[5]) >> 4;
+    const int indexSize = version >= 1 ? uchar(iloc[5]) & 15 : 0;
+    at = 6;
+    quint64 count = 0;
+    if (!readNumber(iloc, at, version < 2 ? 2 : 4, count)) {
+        return QSize();
+    }
+    for (quint64 i = 0; i < count; ++i) {
+        quint64 id = 0;
+        quint64 method = 0;
+        quint64 base = 0;
+        quint64 extents = 0;
+        quint64 skip = 0;
+        if (!readNumber(iloc, at, version < 2 ? 2 : 4, id) ||
+            (version >= 1 && !readNumber(iloc, at, 2, method)) || !readNumber(iloc, at, 2, skip) ||
+            !readNumber(iloc, at, baseSize, base) || !readNumber(iloc, at, 2, extents) || extents == 0) {
+            return QSize();
+        }
+        quint64 offset = 0;
+        quint64 length = 0;
+        if (!readNumber(iloc, at, indexSize, skip) || !readNumber(iloc, at, offsetSize, offset) ||
+            !readNumber(iloc, at, lengthSize, length)) {
+            return QSize();
+        }
+        at += qsizetype(extents - 1) * (indexSize + offsetSize + lengthSize);
+        if (id != primary) {
             continue;
         }
-        // Versions 2 and 3: version and flags, the item's number (16 or 32 bits), protection, type.
-        const QByteArray infe = file.read(16);
-        if (infe.size() < 12 || infe[0] < 2) {
-            continue;
+        qint64 dataStart = 0;
+        if ((method & 15) == 1 && boxBody(file, meta, metaEnd, "idat", &dataStart).isEmpty()) {
+            return QSize();
         }
-        const bool wide = infe[0] >= 3;
-        const quint32 id = wide ? qFromBigEndian<quint32>(infe.constData() + 4)
-                                : qFromBigEndian<quint16>(infe.constData() + 4);
-        if (id == primary) {
-            return infe.mid(wide ? 10 : 8, 4) == "grid";
+        if ((method & 15) > 1 || !file.seek(dataStart + qint64(base + offset))) {
+            return QSize();
         }
+        // The descriptor: version, flags (bit 0: 32-bit sizes), rows - 1, columns - 1, width, height.
+        const QByteArray descriptor = file.read(12);
+        const int sizeBytes = descriptor.size() >= 2 && (descriptor[1] & 1) ? 4 : 2;
+        qsizetype field = 4;
+        quint64 width = 0;
+        quint64 height = 0;
+        if (descriptor.size() < 2 || descriptor[0] != 0 || !readNumber(descriptor, field, sizeBytes, width) ||
+            !readNumber(descriptor, field, sizeBytes, height) || width > 0xFFFFFF || height > 0xFFFFFF) {
+            return QSize();
+        }
+        return QSize(int(width), int(height));
     }
-    return false;
+    return QSize();
 }
 
 // The decoded picture's shape is the one to trust: a thumbnail scaled from it may be a pixel off.
@@ -213,15 +296,17 @@ HeifPicture::HeifPicture(const QString& file) : m_handles(std::make_unique<Handl
     m_exif = Zel_ReadExifTiff(exifOf(primary));
     QSize size(heif_image_handle_get_width(primary), heif_image_handle_get_height(primary));
     // The header's size is only a claim. One that cannot be right (none, or beyond what is ever
-    // decoded) is learnt from the picture itself, decoded once here and kept for decode(); a grid
-    // would be composed at the claimed size, so it is refused instead.
-    if (size.isEmpty() || qint64(size.width()) * size.height() > kMaxDecodePixels) {
-        if (primaryIsGrid(file)) {
-            return;
-        }
+    // decoded) is learnt from the picture itself, decoded once here and kept for decode(). A grid is
+    // composed at the size of its own descriptor: one too large for that is not decoded at all.
+    const auto tooLarge = [](const QSize& s) { return qint64(s.width()) * s.height() > kMaxDecodePixels; };
+    if (const std::optional<QSize> grid = primaryGridSize(file);
+        grid && (grid->isEmpty() || tooLarge(*grid))) {
+        return;
+    }
+    if (size.isEmpty() || tooLarge(size)) {
         m_decoded = decodeHandle(primary);
         size = m_decoded.size();
-        if (size.isEmpty() || qint64(size.width()) * size.height() > kMaxDecodePixels) {
+        if (size.isEmpty() || tooLarge(size)) {
             m_decoded = {};
             return;
         }
