@@ -176,10 +176,11 @@ PictureResult PictureLoader::Impl::load(const PictureRequest& request)
     if (!source) {
         source = std::make_unique<PictureSource>(found);
     }
+    const QSize claimed = source->natural();
     QImage image = picture(info, *source, *natural, wanted.size);
     QRect shown = rect;
     const QSize real = source->natural();
-    if (!image.isNull() && real != *natural) {
+    if (!image.isNull() && real != claimed && real != *natural) {
         // The picture itself is of another size than its header claimed: it is placed by its own.
         shown = request.fit ? request.fit(real) : QRect(QPoint(), real);
         result.natural = real;
