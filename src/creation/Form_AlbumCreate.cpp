@@ -15,6 +15,7 @@
 #include "platform/BusyPointer.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
+#include "platform/PictureLoader.h"
 #include "platform/Pictures.h"
 #include "platform/Twips.h"
 
@@ -41,6 +42,7 @@ const QString kDateWrong = u"いつ？を正しく入力して下さい。"_s;
 const QString kNoWhat = u"なに？を登録して下さい。"_s;
 const QString kMoveQuestion = u"移動すると、元のファイルは無くなります。　続行しますか。"_s;
 const QString kNothing = u"複写、移動する対象がありません。"_s;
+const QString kUnshownQuestion = u"次のファイルは写真として表示できません。　このまま登録しますか。"_s;
 } // namespace
 
 Form_AlbumCreate::Form_AlbumCreate(QWidget* parent) : TileScreen(parent, Zel_OpenModal<Form_CreateInput>)
@@ -376,13 +378,37 @@ void Form_AlbumCreate::S_New_Click()
     if (!tooMany.isEmpty()) {
         return stop(F_TooManyPersonsMessage(tooMany), nullptr);
     }
-    const bool anyMove =
-        std::any_of(m_marks.begin(), m_marks.end(), [](const PhotoMark& m) { return m.Mark == kMarkSecond; });
+    // Files no screen will show are named before anything is stored; on No they stay marked and out.
+    QVector<PhotoMark> entering = m_marks;
+    QVector<int> keptOut;
+    QStringList unshown;
+    for (int p = 0; p < m_marks.size(); ++p) {
+        const QString path = QDir(m_folder).filePath(m_files.value(p));
+        // A file gone since is reported by the registration itself.
+        if (m_marks.at(p).Mark != kMarkNone && !m_marks.at(p).Done && !Zel_FindFile(path).isEmpty() &&
+            !Zel_PictureShows(path)) {
+            keptOut.append(p);
+            unshown.append(m_files.value(p));
+        }
+    }
+    if (!unshown.isEmpty()) {
+        if (Zel_MsgAsk(this, kUnshownQuestion + u'\n' + unshown.join(u'\n'))) {
+            keptOut.clear();
+        }
+        for (const int p : keptOut) {
+            entering[p].Mark = kMarkNone;
+        }
+    }
+    const bool anyMove = std::any_of(entering.begin(), entering.end(),
+                                     [](const PhotoMark& m) { return m.Mark == kMarkSecond; });
     if (anyMove && !Zel_MsgAsk(this, kMoveQuestion)) {
         return stop({}, nullptr);
     }
     const bool anything =
-        std::any_of(m_marks.begin(), m_marks.end(), [](const PhotoMark& m) { return m.Mark != kMarkNone; });
+        std::any_of(entering.begin(), entering.end(), [](const PhotoMark& m) { return m.Mark != kMarkNone; });
+    if (!anything && !keptOut.isEmpty()) {
+        return stop({}, nullptr);
+    }
     if (!anything) {
         Zel_MsgInfo(this, kNothing);
         m_new->setEnabled(true);
@@ -393,18 +419,22 @@ void Form_AlbumCreate::S_New_Click()
     setEnabled(false);
     const BatchValues batch{m_yy->text().trimmed(), m_mm->text().trimmed(), m_dd->text().trimmed(),
                             m_whatIds.value(m_ba->currentIndex())};
-    S_FolderMake(m_marks, batch);
+    S_FolderMake(entering, batch);
     m_progress->setMaximum(std::max(1, int(m_marks.size())));
     m_progress->setValue(0);
     m_progress->show();
     QVector<PhotoOutcome> outcomes;
     {
         const Zel_KeepPainting painting;
-        outcomes = S_AlbumEntry(m_db, m_folder, m_files, m_marks, batch, [this](int p) {
+        outcomes = S_AlbumEntry(m_db, m_folder, m_files, entering, batch, [this](int p) {
             m_progress->setValue(p + 1);
             Zel_KeepPainting::Paint();
         });
     }
+    for (const int p : keptOut) {
+        entering[p] = m_marks.at(p);
+    }
+    m_marks = entering;
     m_progress->hide();
     setEnabled(true);
     // What was just registered is in the album now: the same files elsewhere are found. Moved

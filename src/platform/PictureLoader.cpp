@@ -36,6 +36,20 @@ QImage Zel_DecodePicture(const QString& path, const QSize& size)
     return PictureSource(found).decode(size.isValid() ? size : QSize());
 }
 
+bool Zel_PictureShows(const QString& path)
+{
+    const QString found = Zel_FindFile(path);
+    if (found.isEmpty()) {
+        return false;
+    }
+    const ThumbnailCache cache;
+    const ThumbnailCache::Stamp stamp = ThumbnailCache::StampOf(QFileInfo(found));
+    if (cache.HasFailed(stamp)) {
+        return false;
+    }
+    return !PictureSource(found).natural().isEmpty();
+}
+
 namespace {
 
 constexpr int kPagePriority = 1;
@@ -88,6 +102,11 @@ struct PictureLoader::Impl {
     std::shared_ptr<const ThumbnailCache> thumbnails = std::make_shared<ThumbnailCache>();
 
     bool stale(quint64 of) const { return of != 0 && of != page.load(); }
+    std::shared_ptr<const ThumbnailCache> thumbnailCache() const
+    {
+        QMutexLocker lock(&mutex);
+        return thumbnails;
+    }
     PictureResult load(const PictureRequest& request);
     QImage picture(const QFileInfo& info, PictureSource& source, const QSize& natural, const QSize& size);
 };
@@ -116,9 +135,20 @@ PictureResult PictureLoader::Impl::load(const PictureRequest& request)
     }
     std::unique_ptr<PictureSource> source;
     if (!natural) {
-        source = std::make_unique<PictureSource>(found);
-        natural = source->natural();
-        result.taken = source->cameraDate();
+        // A file whose header could not be read before is not opened again until it changes.
+        const std::shared_ptr<const ThumbnailCache> cache = thumbnailCache();
+        const ThumbnailCache::Stamp stamp =
+            cache && !cache->Holds(key.file) ? ThumbnailCache::StampOf(info) : ThumbnailCache::Stamp();
+        if (!stamp.isNull() && cache->HasFailed(stamp)) {
+            natural = QSize();
+        } else {
+            source = std::make_unique<PictureSource>(found);
+            natural = source->natural();
+            result.taken = source->cameraDate();
+            if (natural->isEmpty() && !stamp.isNull()) {
+                cache->WriteFailure(stamp);
+            }
+        }
         QMutexLocker lock(&mutex);
         naturals.insert(key, new Header{*natural, result.taken});
     }
@@ -147,7 +177,20 @@ PictureResult PictureLoader::Impl::load(const PictureRequest& request)
     if (!source) {
         source = std::make_unique<PictureSource>(found);
     }
+    const QSize claimed = source->natural();
     QImage image = picture(info, *source, *natural, wanted.size);
+    QRect shown = rect;
+    const QSize real = source->natural();
+    if (!image.isNull() && real != claimed && real != *natural) {
+        // The picture itself is of another size than its header claimed: it is placed by its own.
+        shown = request.fit ? request.fit(real) : QRect(QPoint(), real);
+        result.natural = real;
+        if (shown.isEmpty()) {
+            image = {};
+        } else if (image.size() != shown.size()) {
+            image = image.scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        }
+    }
     QMutexLocker lock(&mutex);
     decoding.remove(wanted);
     decoded.wakeAll();
@@ -157,8 +200,12 @@ PictureResult PictureLoader::Impl::load(const PictureRequest& request)
         naturals.insert(key, new Header{QSize(), result.taken});
         return result;
     }
+    if (result.natural != *natural) {
+        naturals.insert(key, new Header{result.natural, result.taken});
+        wanted.size = shown.size();
+    }
     result.image = image;
-    result.rect = rect;
+    result.rect = shown;
     images.insert(wanted, new QImage(std::move(image)), costOf(result.image));
     return result;
 }
@@ -168,11 +215,7 @@ PictureResult PictureLoader::Impl::load(const PictureRequest& request)
 QImage PictureLoader::Impl::picture(const QFileInfo& info, PictureSource& source, const QSize& natural,
                                     const QSize& size)
 {
-    std::shared_ptr<const ThumbnailCache> cache;
-    {
-        QMutexLocker lock(&mutex);
-        cache = thumbnails;
-    }
+    const std::shared_ptr<const ThumbnailCache> cache = thumbnailCache();
     const int edge = ThumbnailCache::SizeFor(std::max(size.width(), size.height()));
     const ThumbnailCache::Stamp stamp = ThumbnailCache::StampOf(info);
     if (!cache || edge == 0 || stamp.isNull() || cache->Holds(stamp.file)) {
@@ -193,8 +236,10 @@ QImage PictureLoader::Impl::picture(const QFileInfo& info, PictureSource& source
         cache->WriteFailure(stamp);
         return {};
     }
-    cache->WriteLater(stamp, made, natural, edge);
-    return fitted(std::move(made));
+    // A picture found to be of another size than its header said is placed again by the caller.
+    const QSize real = source.natural();
+    cache->WriteLater(stamp, made, real, edge);
+    return real == natural ? fitted(std::move(made)) : made;
 }
 
 PictureLoader::PictureLoader(QObject* parent) : QObject(parent), d(std::make_unique<Impl>())

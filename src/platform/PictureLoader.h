@@ -26,6 +26,10 @@ QSize Zel_PictureSize(const QString& path);
 // an invalid size decodes at the natural size. A null image when it cannot be loaded.
 QImage Zel_DecodePicture(const QString& path, const QSize& size = QSize());
 
+// False when the picture is known not to show: its header cannot be read, or a decode of this
+// version of it failed before (the desktop thumbnail cache's failure entry). Reads the header only.
+bool Zel_PictureShows(const QString& path);
+
 // Where a picture of the given natural size goes inside its box; each screen has its own rule.
 // Never called with an empty natural size. It runs on a worker thread: capture the box by value
 // (Zel_FitInBox with the box's size), never read a widget from it.

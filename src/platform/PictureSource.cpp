@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -202,10 +204,25 @@ bool webpIsComplete(QFile& file)
     return head.size() == 12 && qint64(qFromLittleEndian<quint32>(head.constData() + 4)) + 8 <= file.size();
 }
 
+// Whatever is asked, no decode gives more than kMaxOutputPixels: the shape kept, the size scaled down.
+QSize bounded(const QSize& size)
+{
+    const double pixels = double(size.width()) * size.height();
+    if (pixels <= double(kMaxOutputPixels)) {
+        return size;
+    }
+    const double scale = std::sqrt(double(kMaxOutputPixels) / pixels);
+    return QSize(std::max(1, int(size.width() * scale)), std::max(1, int(size.height() * scale)));
+}
+
+std::atomic<qint64> g_opens{0};
+std::atomic<qint64> g_decodes{0};
+
 } // namespace
 
 PictureSource::PictureSource(const QString& file) : m_file(file)
 {
+    ++g_opens;
     QFile probe(file);
     if (!probe.open(QIODevice::ReadOnly)) {
         return;
@@ -259,27 +276,45 @@ PictureSource::PictureSource(const QString& file) : m_file(file)
 
 PictureSource::~PictureSource() = default;
 
+qint64 Zel_PictureOpens()
+{
+    return g_opens.load();
+}
+
+qint64 Zel_PictureDecodes()
+{
+    return g_decodes.load();
+}
+
 QImage PictureSource::decode(const QSize& size)
 {
     if (m_natural.isEmpty()) {
         return {};
     }
+    ++g_decodes;
     const QSize wanted = size.isEmpty() ? m_natural : size;
     if (m_emf) {
         QFile file(m_file);
         if (!file.open(QIODevice::ReadOnly)) {
             return {};
         }
-        return Zel_RenderEmf(file.readAll(), wanted);
+        return Zel_RenderEmf(file.readAll(), bounded(wanted));
     }
     if (m_heif) {
-        return m_heif->decode(wanted);
+        // Asked for the natural size, the picture's own is given: the header's may be a false claim.
+        QImage image = m_heif->decode(size.isEmpty() ? QSize() : bounded(wanted));
+        m_natural = m_heif->natural();
+        if (const QSize most = bounded(image.size()); most != image.size()) {
+            image = image.scaled(most, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        }
+        return image;
     }
     if (!m_reader) {
         return {};
     }
     // The reader scales the stored picture, then turns it upright.
-    m_reader->setScaledSize(m_sideways ? wanted.transposed() : wanted);
+    const QSize output = bounded(wanted);
+    m_reader->setScaledSize(m_sideways ? output.transposed() : output);
     // Readers that cannot scale while decoding are scaled by QImageReader itself.
     return m_reader->read();
 }

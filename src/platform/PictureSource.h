@@ -8,6 +8,11 @@
 #include <memory>
 
 class HeifPicture;
+
+// The most pixels one decode gives: 32 megapixels, 128 MiB at four bytes a pixel (Qt's own readers
+// refuse more by default). Tiles and screens ask for far less; a photo printed whole is scaled down
+// to it, still more than a 300 dpi print of A3 needs.
+inline constexpr qint64 kMaxOutputPixels = qint64(32) * 1024 * 1024;
 class QImageReader;
 
 // One picture file opened for decoding. Its type comes from its content, not its name: JPEG, BMP,
@@ -24,6 +29,7 @@ public:
     PictureSource& operator=(const PictureSource&) = delete;
 
     // Upright natural size (EXIF orientation applied); empty when the file is not a complete picture.
+    // What the header says until decode() finds the picture itself of another size (HEIF).
     QSize natural() const { return m_natural; }
     // False when the stored pixels must be turned or mirrored to stand upright.
     bool storedUpright() const { return m_upright; }
@@ -34,7 +40,8 @@ public:
     QDateTime cameraDate() const { return m_taken; }
 
     // Upright picture at `size`, scaled while decoding where the format allows; an empty size gives
-    // the natural size. Null when the picture cannot be decoded. Call once.
+    // the natural size. Never more than kMaxOutputPixels: a larger size is scaled down, the shape kept.
+    // Null when the picture cannot be decoded. Call once.
     QImage decode(const QSize& size);
 
 private:
@@ -48,6 +55,11 @@ private:
     bool m_sideways = false; // stored rotated by 90 degrees: the reader's scaled size is transposed
     QSize m_natural;
 };
+
+// How many picture files have been opened (their headers read) and how many pictures decoded in this
+// process: tests and benchmarks see through them whether a page came from thumbnails.
+qint64 Zel_PictureOpens();
+qint64 Zel_PictureDecodes();
 
 inline constexpr qint64 kEmfHeaderBytes = 88;
 // EMF: the picture frame of the header (0.01 mm) in pixels at 96 dpi, not the drawing's device units;

@@ -8,8 +8,9 @@
 // Printing hands the photo file itself to CUPS (`lp`), on the printer and with the copies chosen
 // in the printer set-up. The file is checked first, so the common reasons are told apart even
 // where lp would only say "cannot open". A photo stored turned (EXIF orientation), or of a type
-// CUPS cannot read (HEIF, WebP), goes as a temporary upright JPEG at full size instead, removed
-// once lp has queued it.
+// CUPS cannot read (HEIF, WebP), goes as a temporary upright JPEG instead, removed once lp has queued
+// it: at the size of the decoded picture (never the size its header claims), and at most
+// kMaxOutputPixels.
 enum class PrintFailure {
     None,
     OutOfResources,

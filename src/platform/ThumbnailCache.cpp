@@ -1,5 +1,6 @@
 #include "ThumbnailCache.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -11,12 +12,15 @@
 #include <QMutex>
 #include <QTemporaryFile>
 #include <QThreadPool>
-#include <QUrl>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <functional>
+#include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -111,6 +115,57 @@ bool matches(const QImage& image, const ThumbnailCache::Stamp& stamp)
     return size.isEmpty() || size.toLongLong(&ok) == stamp.bytes;
 }
 
+// PNG text chunks as every reader takes them. Qt compresses a text longer than 40 characters into a
+// zTXt chunk, which GLib's check of a thumbnail does not read: the chunks are written here as tEXt,
+// right after the header, so a reader knows them before the pixels.
+using Texts = std::vector<std::pair<QByteArray, QByteArray>>;
+
+quint32 crc32Of(const QByteArray& bytes)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char c : bytes) {
+        crc ^= uchar(c);
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+    }
+    return ~crc;
+}
+
+QByteArray bigEndian(quint32 value)
+{
+    QByteArray bytes(4, '\0');
+    qToBigEndian(value, bytes.data());
+    return bytes;
+}
+
+QByteArray withTexts(const QByteArray& png, const Texts& texts)
+{
+    constexpr qsizetype kHeaderEnd = 8 + 4 + 4 + 13 + 4; // signature, IHDR chunk
+    if (png.size() < kHeaderEnd || png.mid(12, 4) != "IHDR") {
+        return {};
+    }
+    QByteArray out = png.left(kHeaderEnd);
+    for (const auto& [key, value] : texts) {
+        const QByteArray body = "tEXt" + key + '\0' + value;
+        out += bigEndian(quint32(body.size() - 4)) + body + bigEndian(crc32Of(body));
+    }
+    return out + png.mid(kHeaderEnd);
+}
+
+Texts textsOf(const ThumbnailCache::Stamp& stamp, const QSize& natural)
+{
+    Texts texts = {{"Thumb::URI", stamp.uri},
+                   {"Thumb::MTime", QByteArray::number(stamp.mtime)},
+                   {"Thumb::Size", QByteArray::number(stamp.bytes)}};
+    if (!natural.isEmpty()) {
+        texts.emplace_back("Thumb::Image::Width", QByteArray::number(natural.width()));
+        texts.emplace_back("Thumb::Image::Height", QByteArray::number(natural.height()));
+    }
+    texts.emplace_back("Software", kProgram.toLatin1());
+    return texts;
+}
+
 QImage readPng(const QString& path, const ThumbnailCache::Stamp& stamp)
 {
     QImageReader reader(path, "png");
@@ -146,7 +201,25 @@ ThumbnailCache::ThumbnailCache(const QString& root) : m_root(root)
 
 QByteArray ThumbnailCache::UriOf(const QString& absolutePath)
 {
-    return QUrl::fromLocalFile(absolutePath).toEncoded();
+    // The bytes GLib's g_filename_to_uri leaves as they are; every other byte is written as %XX
+    // (upper case). The name is hashed, so one byte encoded differently names another entry.
+    static constexpr char kKept[] = "!$&'()*+,-./:=@_~";
+    const QByteArray name = QFile::encodeName(absolutePath);
+    QByteArray uri = "file://";
+    uri.reserve(uri.size() + name.size() * 3);
+    for (const char c : name) {
+        const auto byte = uchar(c);
+        if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
+            (byte != 0 && std::strchr(kKept, c) != nullptr)) {
+            uri += c;
+        } else {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            uri += '%';
+            uri += kHex[byte >> 4];
+            uri += kHex[byte & 15];
+        }
+    }
+    return uri;
 }
 
 ThumbnailCache::Stamp ThumbnailCache::StampOf(const QFileInfo& info)
@@ -159,6 +232,7 @@ ThumbnailCache::Stamp ThumbnailCache::StampOf(const QFileInfo& info)
     stamp.uri = UriOf(stamp.file);
     stamp.mtime = info.lastModified().toSecsSinceEpoch();
     stamp.bytes = info.size();
+    stamp.ctime = info.metadataChangeTime().toSecsSinceEpoch();
     return stamp;
 }
 
@@ -249,22 +323,39 @@ QImage ThumbnailCache::Find(const Stamp& stamp, const QSize& natural, const QSiz
             return image;
         }
     }
+    // Rather than decoding the photo, the size below is enlarged by up to a quarter: a 1366x768
+    // page's tiles (about 280 pixels) come from the file manager's large (256) thumbnails.
+    if (first == kSizes[0]) {
+        return {};
+    }
+    QImage below = Read(stamp, first / 2);
+    if (!below.isNull() && below.width() * 5 / 4 + 1 >= tile.width() &&
+        below.height() * 5 / 4 + 1 >= tile.height()) {
+        return below;
+    }
     return {};
 }
 
-bool ThumbnailCache::writePng(const QString& folder, const QString& path, const QImage& image) const
+namespace {
+
+bool writePng(const QString& root, const QString& folder, const QString& path, const QImage& image,
+              const Texts& texts)
 {
-    if (!makeFolder(m_root) || !makeFolder(folder)) {
+    if (!makeFolder(root) || !makeFolder(folder)) {
         return false;
     }
+    QByteArray plain;
+    QBuffer buffer(&plain);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    writer.setQuality(kPngQuality);
+    if (!writer.write(image)) {
+        return false;
+    }
+    const QByteArray png = withTexts(plain, texts);
     // Created owner-only; a partial file never carries the entry's name and is removed on failure.
     QTemporaryFile temp(folder + u"/."_s + kProgram + u"-XXXXXX.png"_s);
-    if (!temp.open()) {
-        return false;
-    }
-    QImageWriter writer(&temp, "png");
-    writer.setQuality(kPngQuality);
-    if (!writer.write(image) || !temp.flush()) {
+    if (png.isEmpty() || !temp.open() || temp.write(png) != png.size() || !temp.flush()) {
         return false;
     }
     temp.close();
@@ -276,22 +367,16 @@ bool ThumbnailCache::writePng(const QString& folder, const QString& path, const 
     return true;
 }
 
+} // namespace
+
 bool ThumbnailCache::Write(const Stamp& stamp, const QImage& upright, const QSize& natural, int size) const
 {
     if (stamp.isNull() || upright.isNull() || FolderName(size).isEmpty() || Holds(stamp.file) ||
         upright.width() > size || upright.height() > size) {
         return false;
     }
-    QImage image = upright;
-    image.setText(u"Thumb::URI"_s, QString::fromUtf8(stamp.uri));
-    image.setText(u"Thumb::MTime"_s, QString::number(stamp.mtime));
-    image.setText(u"Thumb::Size"_s, QString::number(stamp.bytes));
-    if (!natural.isEmpty()) {
-        image.setText(u"Thumb::Image::Width"_s, QString::number(natural.width()));
-        image.setText(u"Thumb::Image::Height"_s, QString::number(natural.height()));
-    }
-    image.setText(u"Software"_s, kProgram);
-    if (!writePng(m_root + u'/' + FolderName(size), PathOf(stamp, size), image)) {
+    if (!writePng(m_root, m_root + u'/' + FolderName(size), PathOf(stamp, size), upright,
+                  textsOf(stamp, natural))) {
         return false;
     }
     // The file reads now: an old failure entry of ours no longer holds.
@@ -302,8 +387,21 @@ bool ThumbnailCache::Write(const Stamp& stamp, const QImage& upright, const QSiz
 void ThumbnailCache::WriteLater(const Stamp& stamp, const QImage& upright, const QSize& natural,
                                 int size) const
 {
-    g_writer->Add(
-        [cache = *this, stamp, upright, natural, size] { cache.Write(stamp, upright, natural, size); });
+    g_writer->Add([cache = *this, stamp, upright, natural, size] {
+        if (!cache.Write(stamp, upright, natural, size)) {
+            return;
+        }
+        // File managers ask for normal and large: those come from the same picture, scaled down here
+        // rather than decoded again; one another program already made is left as it is.
+        for (const int smaller : kSizes) {
+            if (smaller >= size || !cache.Read(stamp, smaller).isNull()) {
+                continue;
+            }
+            const QSize fitted = ThumbnailSize(upright.size(), smaller);
+            cache.Write(stamp, upright.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+                        natural, smaller);
+        }
+    });
 }
 
 void ThumbnailCache::WaitForWrites()
@@ -313,19 +411,22 @@ void ThumbnailCache::WaitForWrites()
 
 bool ThumbnailCache::HasFailed(const Stamp& stamp) const
 {
-    return !stamp.isNull() && !readPng(FailurePath(stamp), stamp).isNull();
+    if (stamp.isNull()) {
+        return false;
+    }
+    const QImage mark = readPng(FailurePath(stamp), stamp);
+    // A changed mode or owner (the change time) may have made the file readable: it is tried again.
+    return !mark.isNull() && mark.text(u"X-Tomorie::CTime"_s).toLongLong() == stamp.ctime;
 }
 
 void ThumbnailCache::WriteFailure(const Stamp& stamp) const
 {
-    if (stamp.isNull() || Holds(stamp.file) || !makeFolder(m_root) || !makeFolder(m_root + u"/fail"_s)) {
+    if (stamp.isNull() || Holds(stamp.file)) {
         return;
     }
     QImage mark(1, 1, QImage::Format_ARGB32);
     mark.fill(Qt::transparent);
-    mark.setText(u"Thumb::URI"_s, QString::fromUtf8(stamp.uri));
-    mark.setText(u"Thumb::MTime"_s, QString::number(stamp.mtime));
-    mark.setText(u"Thumb::Size"_s, QString::number(stamp.bytes));
-    mark.setText(u"Software"_s, kProgram);
-    writePng(m_root + u"/fail/"_s + kProgram, FailurePath(stamp), mark);
+    Texts texts = textsOf(stamp, {});
+    texts.emplace_back("X-Tomorie::CTime", QByteArray::number(stamp.ctime));
+    writePng(m_root, m_root + u"/fail/"_s + kProgram, FailurePath(stamp), mark, texts);
 }

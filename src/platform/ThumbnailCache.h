@@ -29,6 +29,7 @@ public:
         QByteArray uri;   // file:// URI, percent-encoded
         qint64 mtime = 0; // seconds
         qint64 bytes = 0;
+        qint64 ctime = 0; // seconds; kept only in failure entries
         bool isNull() const { return uri.isEmpty(); }
     };
     static Stamp StampOf(const QFileInfo& info);
@@ -43,7 +44,8 @@ public:
     QString FailurePath(const Stamp& stamp) const;
 
     // The thumbnail of the smallest size from SizeFor(longest edge of `tile`) up that holds at least
-    // `tile` (or the whole picture of `natural` size); null when none is cached and valid.
+    // `tile` (or the whole picture of `natural` size); failing that, the size below when it falls short
+    // of `tile` by at most a quarter; null when none is cached and valid.
     QImage Find(const Stamp& stamp, const QSize& natural, const QSize& tile) const;
     // The thumbnail at exactly `size` when it is valid for `stamp`; null otherwise.
     QImage Read(const Stamp& stamp, int size) const;
@@ -51,13 +53,15 @@ public:
     // Writes `upright` (already fitted to `size`) as the thumbnail of `stamp`: a temporary file in
     // the same folder, renamed over the old one, readable by the owner only. False when not written.
     bool Write(const Stamp& stamp, const QImage& upright, const QSize& natural, int size) const;
-    // The same on a writer thread of low priority, so it never holds up a page or the UI.
+    // The same on a writer thread of low priority, so it never holds up a page or the UI; every
+    // smaller standard size without a valid thumbnail is written too, scaled down from `upright`.
     void WriteLater(const Stamp& stamp, const QImage& upright, const QSize& natural, int size) const;
     // Blocks until every WriteLater so far is done, doing the waiting ones on the calling thread
     // (tests, benchmarks, the end of the program).
     static void WaitForWrites();
 
-    // A file this program could not read: remembered so it is not tried again while unchanged.
+    // A file this program could not read (not even its header): remembered so it is not tried again
+    // while unchanged, nor while its mode and owner stay as they were.
     bool HasFailed(const Stamp& stamp) const;
     void WriteFailure(const Stamp& stamp) const;
 
@@ -65,7 +69,5 @@ public:
     bool Holds(const QString& absolutePath) const;
 
 private:
-    bool writePng(const QString& folder, const QString& path, const QImage& image) const;
-
     QString m_root;
 };

@@ -371,6 +371,51 @@ TEST_F(AlbumCreate, FileGoneBeforeRegisteringIsReportedAndKeepsItsMark)
     EXPECT_EQ(Records(db).size(), 1);
 }
 
+// Marked files no screen can show (a JPEG cut short, a text named .jpg) are named and asked about
+// before anything is stored: No registers the others and leaves these marked; Yes stores them too.
+TEST_F(AlbumCreate, FilesThatCannotBeShownAreNamedAndAskedAbout)
+{
+    MakeSource(2);
+    QFile whole(source.filePath(u"p01.jpg"_s));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray cut = whole.readAll().left(whole.size() / 2);
+    whole.close();
+    for (const auto& [name, bytes] :
+         {std::pair{u"cut.jpg"_s, cut}, std::pair{u"text.jpg"_s, QByteArray("a note")}}) {
+        QFile file(source.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    Open();
+    ShowFolder(source.path());
+    ASSERT_EQ(form->Files(), (QStringList{u"cut.jpg"_s, u"p00.jpg"_s, u"p01.jpg"_s, u"text.jpg"_s}));
+    ChooseWhatAndDate();
+    Press(u"B_Copy"_s);
+    const QString question =
+        u"次のファイルは写真として表示できません。　このまま登録しますか。\ncut.jpg\ntext.jpg"_s;
+
+    messages.answers = {MsgAnswer::No};
+    Press(u"S_New"_s);
+    EXPECT_EQ(messages.texts(), QStringList{question});
+    Zel_DBAccess db;
+    S_DBOpen(db);
+    EXPECT_EQ(Records(db).size(), 2);
+    for (const int k : {0, 3}) {
+        EXPECT_FALSE(form->FileMarks()[k].Done) << k;
+        EXPECT_EQ(form->FileMarks()[k].Mark, u"0"_s) << k;
+    }
+    EXPECT_TRUE(form->FileMarks()[1].Done);
+    EXPECT_TRUE(Enabled(u"S_New"_s));
+
+    messages.shown.clear();
+    messages.answers = {MsgAnswer::Yes};
+    Press(u"S_New"_s);
+    EXPECT_EQ(messages.texts(), QStringList{question});
+    EXPECT_EQ(Records(db).size(), 4);
+    EXPECT_TRUE(form->FileMarks()[0].Done);
+    EXPECT_TRUE(form->FileMarks()[3].Done);
+}
+
 TEST_F(AlbumCreate, RegisteringFromTheSecondPageRedrawsIt)
 {
     MakeSource(8);

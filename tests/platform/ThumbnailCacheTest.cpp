@@ -3,6 +3,7 @@
 
 #include "platform/PictureFit.h"
 #include "platform/PictureLoader.h"
+#include "platform/PictureSource.h"
 #include "platform/ThumbnailCache.h"
 
 #include <QBuffer>
@@ -14,9 +15,12 @@
 #include <QImageReader>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -41,6 +45,18 @@ QString entryOf(const QString& root, const QString& folder, const QString& path)
     return root + u'/' + folder + u'/' +
            QString::fromLatin1(QCryptographicHash::hash(uriOf(path), QCryptographicHash::Md5).toHex()) +
            u".png"_s;
+}
+
+// The chunk types of a PNG file in their order.
+QList<QByteArray> chunksOf(const QByteArray& png)
+{
+    QList<QByteArray> types;
+    for (qsizetype at = 8; at + 8 <= png.size();) {
+        const qsizetype length = qFromBigEndian<quint32>(png.constData() + at);
+        types.append(png.mid(at + 4, 4));
+        at += 12 + length;
+    }
+    return types;
 }
 
 qint64 mtimeOf(const QString& path)
@@ -119,9 +135,21 @@ TEST_F(Thumbnails, WrittenThumbnailPassesTheStandardsChecks)
         EXPECT_EQ(QFileInfo(folder).permissions() & kGroupOrOther, QFile::Permissions())
             << folder.toStdString();
     }
-    // Nothing else: no partial file, no other size.
+    // The texts are plain tEXt chunks ahead of the pixels: GLib reads no other kind, and the URI of
+    // this photo is far longer than the 40 characters Qt would compress.
+    ASSERT_GT(uriOf(photo).size(), 40);
+    const QList<QByteArray> chunks = chunksOf(ReadFile(entry));
+    EXPECT_EQ(chunks.count("tEXt"), 6);
+    EXPECT_FALSE(chunks.contains("zTXt"));
+    EXPECT_FALSE(chunks.contains("iTXt"));
+    EXPECT_LT(chunks.lastIndexOf("tEXt"), chunks.indexOf("IDAT"));
+    // The file manager's normal size is written from the same decode; nothing else, no partial file.
+    const QImage normal(entryOf(root, u"normal"_s, photo));
+    EXPECT_EQ(normal.size(), QSize(128, 96));
+    EXPECT_EQ(normal.text(u"Thumb::URI"_s).toLatin1(), uriOf(photo));
     EXPECT_EQ(QDir(root + u"/large"_s).entryList(QDir::Files | QDir::Hidden).size(), 1);
-    EXPECT_EQ(QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{u"large"_s});
+    EXPECT_EQ(QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name),
+              (QStringList{u"large"_s, u"normal"_s}));
 
     // The next run takes it instead of the photo.
     PictureLoader next;
@@ -168,6 +196,8 @@ TEST_F(Thumbnails, AnotherProgramsThumbnailIsUsedWhileItHolds)
         {"normal for a 120 tile", u"normal"_s, {128, 96}, {120, 90}, 0, 0, true},
         {"x-large when no smaller exists", u"x-large"_s, {512, 384}, {200, 150}, 0, 0, true},
         {"normal too small for a 200 tile", u"normal"_s, {128, 96}, {200, 150}, 0, 0, false},
+        {"large for a 1366x768 page's tile", u"large"_s, {256, 192}, {282, 176}, 0, 0, true},
+        {"large more than a quarter short", u"large"_s, {256, 192}, {330, 248}, 0, 0, false},
         {"another file's URI", u"large"_s, {256, 192}, {200, 150}, 1, 0, false},
         {"an older version of the file", u"large"_s, {256, 192}, {200, 150}, 0, -60, false},
     };
@@ -180,6 +210,10 @@ TEST_F(Thumbnails, AnotherProgramsThumbnailIsUsedWhileItHolds)
         const PictureResult result = fresh.LoadNow({0, photo, fitIn(c.box)});
         ThumbnailCache::WaitForWrites();
         EXPECT_EQ(isForeign(result), c.used) << c.name;
+        // Used, it leaves the other program's thumbnail as it was; passed over, the photo was decoded.
+        EXPECT_EQ(Near(QImage(entryOf(root, c.folder, photo)).pixel(4, 4), kForeign, 8),
+                  c.uriChange == 0 && c.mtimeChange == 0)
+            << c.name;
         EXPECT_EQ(result.image.size(), Zel_FitInBox(QSize(1600, 1200), c.box, false).size()) << c.name;
     }
 }
@@ -247,6 +281,70 @@ TEST_F(Thumbnails, FailureIsRememberedUntilTheFileChanges)
     ThumbnailCache::WaitForWrites();
     EXPECT_FALSE(QFileInfo::exists(failure));
     EXPECT_TRUE(QFileInfo::exists(entryOf(root, u"large"_s, photo)));
+}
+
+// Files whose header cannot be read get a failure entry too, and the next visit (another screen, the
+// next run) does not open them again while they stay as they are.
+TEST_F(Thumbnails, UnreadableHeaderIsNotOpenedAgain)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"a JPEG cut at 1500 bytes", [&] { WriteFile(photo, ReadFile(photo).left(1500)); }},
+        {"not a picture", [&] { WriteFile(photo, "plain text, no picture"); }},
+        {"mode 000", [&] { QFile(photo).setPermissions(QFile::Permissions()); }},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(WriteFile(photo, JpegOf(PhotoLike(QSize(800, 600), 2))));
+        QFile(photo).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        QDir(root).removeRecursively();
+        c.make();
+        const bool modeNone = std::filesystem::status(QFile::encodeName(photo).toStdString()).permissions() ==
+                              std::filesystem::perms::none;
+        if (modeNone && QFile(photo).open(QIODevice::ReadOnly)) {
+            continue; // root reads a file of mode 000
+        }
+        const ThumbnailCache cache(root);
+        const auto stamp = ThumbnailCache::StampOf(QFileInfo(photo));
+        for (int visit = 0; visit < 2; ++visit) {
+            PictureLoader fresh;
+            fresh.SetThumbnailCache(std::make_shared<ThumbnailCache>(root));
+            const qint64 opens = Zel_PictureOpens();
+            const PictureResult result = fresh.LoadNow({0, photo, fitIn(QSize(200, 150))});
+            EXPECT_TRUE(result.image.isNull()) << c.name;
+            EXPECT_TRUE(result.natural.isEmpty()) << c.name;
+            EXPECT_EQ(Zel_PictureOpens() - opens, visit == 0 ? 1 : 0) << c.name << " visit " << visit;
+            EXPECT_TRUE(cache.HasFailed(stamp)) << c.name;
+        }
+    }
+    // Made readable again (a new change time), the file is tried and shown.
+    QFile(photo).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(WriteFile(photo, JpegOf(PhotoLike(QSize(800, 600), 2))));
+    PictureLoader fresh;
+    fresh.SetThumbnailCache(std::make_shared<ThumbnailCache>(root));
+    EXPECT_FALSE(fresh.LoadNow({0, photo, fitIn(QSize(200, 150))}).image.isNull());
+}
+
+// Entry names are the MD5 of the URI, so the URI must be GLib's to the byte (g_filename_to_uri,
+// whose results these are) or the album and the file manager never share a thumbnail.
+TEST(ThumbnailCacheUri, IsGLibsFileUri)
+{
+    const std::pair<QString, QByteArray> cases[] = {
+        {u"/photos/運動会 [1].jpg"_s, "file:///photos/%E9%81%8B%E5%8B%95%E4%BC%9A%20%5B1%5D.jpg"},
+        {u"/photos/a;b#c?d.jpg"_s, "file:///photos/a%3Bb%23c%3Fd.jpg"},
+        {u"/photos/100%.jpg"_s, "file:///photos/100%25.jpg"},
+        {u"/photos/!$&'()*+,-.:=@_~.jpg"_s, "file:///photos/!$&'()*+,-.:=@_~.jpg"},
+        {u"/photos/\"<>\\^`{|}.jpg"_s, "file:///photos/%22%3C%3E%5C%5E%60%7B%7C%7D.jpg"},
+        {u"/家族 写真/IMG_0001.JPG"_s, "file:///%E5%AE%B6%E6%97%8F%20%E5%86%99%E7%9C%9F/IMG_0001.JPG"},
+        {u"/photos/caf\u00e9.jpg"_s, "file:///photos/caf%C3%A9.jpg"},
+        {u"/photos/tab\there"_s, "file:///photos/tab%09here"},
+        {u"/photos/😀.heic"_s, "file:///photos/%F0%9F%98%80.heic"},
+    };
+    for (const auto& [path, uri] : cases) {
+        EXPECT_EQ(ThumbnailCache::UriOf(path), uri) << path.toStdString();
+    }
 }
 
 // The cache folder from the environment, as every desktop program finds it.
