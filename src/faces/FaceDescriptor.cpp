@@ -16,7 +16,8 @@ struct FaceDescriber::Impl {
 FaceDescriber::FaceDescriber() : m(std::make_unique<Impl>()) {}
 FaceDescriber::~FaceDescriber() = default;
 
-std::unique_ptr<FaceDescriber> FaceDescriber::Load(const QString& path, QString* error) {
+std::unique_ptr<FaceDescriber> FaceDescriber::Load(const QString& path, QString* error)
+{
     auto fail = [&](const QString& why) {
         if (error)
             *error = why;
@@ -40,7 +41,8 @@ std::unique_ptr<FaceDescriber> FaceDescriber::Load(const QString& path, QString*
     return describer;
 }
 
-QString FaceDescriber::DefaultModelPath() {
+QString FaceDescriber::DefaultModelPath()
+{
     // Installed: beside the program's prefix, wherever it was installed to. In the build tree: the model the
     // build converted. Otherwise the installed place, so a message names where it should be.
     const QString exeDir = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
@@ -55,7 +57,8 @@ QString FaceDescriber::DefaultModelPath() {
     return QStringLiteral(TOMORIE_FACE_MODEL_INSTALLED);
 }
 
-std::vector<FaceDescriptor> FaceDescriber::Describe(const std::vector<FaceChip>& chips) {
+std::vector<FaceDescriptor> FaceDescriber::Describe(const std::vector<FaceChip>& chips)
+{
     std::vector<FaceDescriptor> result;
     if (chips.empty())
         return result;
@@ -76,7 +79,7 @@ std::vector<FaceDescriptor> FaceDescriber::Describe(const std::vector<FaceChip>&
             break;
         }
     }
-    const std::vector<dlib::matrix<float, 0, 1>> out = m->net(*input, 32);
+    const std::vector<dlib::matrix<float, 0, 1>> out = m->net(*input, 8);
     result.reserve(out.size());
     for (const auto& d : out) {
         FaceDescriptor f{};
@@ -87,7 +90,8 @@ std::vector<FaceDescriptor> FaceDescriber::Describe(const std::vector<FaceChip>&
     return result;
 }
 
-float FaceDistance(const FaceDescriptor& a, const FaceDescriptor& b) {
+float FaceDistance(const FaceDescriptor& a, const FaceDescriptor& b)
+{
     float sum = 0;
     for (size_t i = 0; i < a.size(); ++i) {
         const float d = a[i] - b[i];

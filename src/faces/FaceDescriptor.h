@@ -5,12 +5,12 @@
 // than about 0.6 (Euclidean) where two persons lie further apart.
 #include <QString>
 #include <array>
-#include <memory>
-#include <vector>
 #include <dlib/matrix.h>
 #include <dlib/pixel.h>
+#include <memory>
+#include <vector>
 
-using FaceChip = dlib::matrix<dlib::rgb_pixel>;   // 150x150, upright and aligned
+using FaceChip = dlib::matrix<dlib::rgb_pixel>; // 150x150, upright and aligned
 using FaceDescriptor = std::array<float, 128>;
 
 class FaceDescriber {
@@ -19,7 +19,9 @@ public:
     static std::unique_ptr<FaceDescriber> Load(const QString& path, QString* error);
     // Where the installed (or, in the build tree, the built) model lives.
     static QString DefaultModelPath();
-    // One descriptor per chip, in the order given. A chip that is not 150x150 is resized to it.
+    // One descriptor per chip, in the order given. A chip that is not 150x150 is resized to it. The network
+    // keeps its working tensors between calls: one describer serves one thread at a time. About 45 ms per
+    // chip with OpenBLAS (which may use a second core unless OPENBLAS_NUM_THREADS=1 is set at start).
     std::vector<FaceDescriptor> Describe(const std::vector<FaceChip>& chips);
     ~FaceDescriber();
 

@@ -10,7 +10,8 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 for f in bin/tomorie bin/tomorie-newalbum share/tomorie/tomorie-help.html share/applications/tomorie.desktop \
-         share/icons/hicolor/scalable/apps/tomorie.svg; do
+         share/icons/hicolor/scalable/apps/tomorie.svg share/tomorie/face_descriptor.dat \
+         share/tomorie/face_descriptor.dat.LICENSE; do
     [ -e "$prefix/$f" ] || fail "$f is not installed"
 done
 desktop-file-validate "$prefix/share/applications/tomorie.desktop" || fail "desktop entry"
@@ -40,3 +41,5 @@ grep -q 'Depends:.*libqt6widgets6' <<<"$info" || fail "package depends on Qt: $i
 grep -q 'Depends:.*fonts-ipafont-gothic' <<<"$info" || fail "package depends on the font"
 contents=$(dpkg-deb --contents "$deb")
 grep -q './usr/bin/tomorie$' <<<"$contents" || fail "package holds the program"
+grep -q './usr/share/tomorie/face_descriptor.dat$' <<<"$contents" || fail "package holds the face model"
+grep -q './usr/share/tomorie/face_descriptor.dat.LICENSE$' <<<"$contents" || fail "package holds the face model's licence"

@@ -43,21 +43,24 @@ struct Tensor {
     std::vector<float> values;
 };
 
-std::string ShapeText(const std::vector<long>& shape) {
+std::string ShapeText(const std::vector<long>& shape)
+{
     std::string text = "[";
     for (size_t i = 0; i < shape.size(); ++i)
         text += (i ? ", " : "") + std::to_string(shape[i]);
     return text + "]";
 }
 
-QByteArray ReadFile(const QString& path) {
+QByteArray ReadFile(const QString& path)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw Failure("cannot read " + path.toStdString() + ": " + file.errorString().toStdString());
     return file.readAll();
 }
 
-void CheckSha256(const QString& path, const QByteArray& data, const QString& expected) {
+void CheckSha256(const QString& path, const QByteArray& data, const QString& expected)
+{
     const QByteArray got = QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex();
     if (got != expected.toLatin1().toLower())
         throw Failure("checksum mismatch: " + path.toStdString() + " has sha256 " + got.toStdString() +
@@ -68,7 +71,8 @@ void CheckSha256(const QString& path, const QByteArray& data, const QString& exp
 // Every tensor of the manifest, dequantised: value = q * scale + min for uint8, else little-endian float32.
 std::map<std::string, Tensor> ReadTensors(const QString& manifestPath, const QByteArray& manifest,
                                           const QString& binPath, const QByteArray& bin,
-                                          const QString& binSha256) {
+                                          const QString& binSha256)
+{
     QJsonParseError parseError{};
     const QJsonDocument doc = QJsonDocument::fromJson(manifest, &parseError);
     if (!doc.isArray() || doc.array().size() != 1 || !doc.array()[0].isObject())
@@ -76,7 +80,8 @@ std::map<std::string, Tensor> ReadTensors(const QString& manifestPath, const QBy
     const QJsonObject group = doc.array()[0].toObject();
     const QJsonArray paths = group[u"paths"].toArray();
     if (paths.size() != 1 || paths[0].toString() != u"face_recognition_model.bin")
-        throw Failure(manifestPath.toStdString() + " does not name face_recognition_model.bin as its one file");
+        throw Failure(manifestPath.toStdString() +
+                      " does not name face_recognition_model.bin as its one file");
 
     struct Entry {
         std::string name;
@@ -146,21 +151,24 @@ class Filler {
 public:
     explicit Filler(std::map<std::string, Tensor> tensors) : tensors_(std::move(tensors)) {}
 
-    const Tensor& Take(const std::string& name, const std::vector<long>& shape) {
+    const Tensor& Take(const std::string& name, const std::vector<long>& shape)
+    {
         auto it = tensors_.find(name);
         if (it == tensors_.end())
             throw Failure("missing tensor " + name + " in the manifest");
         if (it->second.shape != shape)
-            throw Failure("tensor " + name + " has shape " + ShapeText(it->second.shape) + ", the network needs " +
-                          ShapeText(shape));
+            throw Failure("tensor " + name + " has shape " + ShapeText(it->second.shape) +
+                          ", the network needs " + ShapeText(shape));
         used_.push_back(name);
         return it->second;
     }
 
-    void CheckAllUsed() const {
+    void CheckAllUsed() const
+    {
         for (const auto& [name, t] : tensors_)
             if (std::find(used_.begin(), used_.end(), name) == used_.end())
-                throw Failure("unexpected tensor " + name + " in the manifest: no layer of the network takes it");
+                throw Failure("unexpected tensor " + name +
+                              " in the manifest: no layer of the network takes it");
     }
 
 private:
@@ -169,11 +177,13 @@ private:
 };
 
 // The names of the convolutions from the input up, in the order dlib's layers meet them.
-std::vector<std::string> ConvolutionNames() {
+std::vector<std::string> ConvolutionNames()
+{
     std::vector<std::string> names{"conv32_down/conv", "conv32_down/scale"};
-    const std::vector<std::string> blocks{"conv32_1",  "conv32_2",  "conv32_3",     "conv64_down", "conv64_1",
-                                          "conv64_2",  "conv64_3",  "conv128_down", "conv128_1",   "conv128_2",
-                                          "conv256_down", "conv256_1", "conv256_2", "conv256_down_out"};
+    const std::vector<std::string> blocks{"conv32_1",  "conv32_2",        "conv32_3",     "conv64_down",
+                                          "conv64_1",  "conv64_2",        "conv64_3",     "conv128_down",
+                                          "conv128_1", "conv128_2",       "conv256_down", "conv256_1",
+                                          "conv256_2", "conv256_down_out"};
     for (const std::string& b : blocks)
         for (const char* c : {"/conv1", "/conv2"}) {
             names.push_back(b + c + "/conv");
@@ -182,11 +192,15 @@ std::vector<std::string> ConvolutionNames() {
     return names;
 }
 
-facenet::Network Convert(std::map<std::string, Tensor> tensors) {
+facenet::Network Convert(std::map<std::string, Tensor> tensors)
+{
     facenet::Network net;
     // A default affine layer scales every value on its own; the folded batch norms scale per channel.
     dlib::visit_computational_layers(net, [](auto& layer) {
-        if constexpr (requires { layer.get_gamma(); layer.get_mode(); })
+        if constexpr (requires {
+                          layer.get_gamma();
+                          layer.get_mode();
+                      })
             layer = std::decay_t<decltype(layer)>(dlib::CONV_MODE);
     });
     // One pass on a blank chip sets every layer up, so its parameter tensors have their sizes.
@@ -197,7 +211,10 @@ facenet::Network Convert(std::map<std::string, Tensor> tensors) {
     // dlib visits from the output down; the tfjs names run from the input up.
     std::vector<std::function<void(Filler&, const std::string&, bool)>> fills;
     dlib::visit_computational_layers(net, [&](auto& layer) {
-        if constexpr (requires { layer.num_filters(); layer.stride_y(); }) {
+        if constexpr (requires {
+                          layer.num_filters();
+                          layer.stride_y();
+                      }) {
             fills.push_back([&layer](Filler& f, const std::string& name, bool first) {
                 const long out = layer.num_filters(), rows = layer.nr(), cols = layer.nc();
                 dlib::tensor& params = layer.get_layer_params();
@@ -214,10 +231,14 @@ facenet::Network Convert(std::map<std::string, Tensor> tensors) {
                         for (long r = 0; r < rows; ++r)
                             for (long c = 0; c < cols; ++c)
                                 p[((o * in + i) * rows + r) * cols + c] =
-                                    w.values[static_cast<size_t>(((r * cols + c) * in + i) * out + o)] * inputScale;
+                                    w.values[static_cast<size_t>(((r * cols + c) * in + i) * out + o)] *
+                                    inputScale;
                 std::copy(b.values.begin(), b.values.end(), p + out * in * rows * cols);
             });
-        } else if constexpr (requires { layer.get_gamma(); layer.get_beta(); }) {
+        } else if constexpr (requires {
+                                 layer.get_gamma();
+                                 layer.get_beta();
+                             }) {
             fills.push_back([&layer](Filler& f, const std::string& name, bool) {
                 if (layer.get_mode() != dlib::CONV_MODE)
                     throw Failure("layer " + name + ": the affine layer is not per channel");
@@ -229,7 +250,10 @@ facenet::Network Convert(std::map<std::string, Tensor> tensors) {
                 std::copy(g.values.begin(), g.values.end(), gamma.host());
                 std::copy(b.values.begin(), b.values.end(), beta.host());
             });
-        } else if constexpr (requires { layer.get_num_outputs(); layer.get_weights(); }) {
+        } else if constexpr (requires {
+                                 layer.get_num_outputs();
+                                 layer.get_weights();
+                             }) {
             fills.push_back([&layer](Filler& f, const std::string&, bool) {
                 auto weights = layer.get_weights();
                 const long outputs = static_cast<long>(layer.get_num_outputs());
@@ -237,13 +261,13 @@ facenet::Network Convert(std::map<std::string, Tensor> tensors) {
                 const Tensor& w = f.Take("fc", {inputs, outputs});
                 std::copy(w.values.begin(), w.values.end(), weights.host());
             });
-        }  // the other layers (relu, pools, add_prev) carry no parameters
+        } // the other layers (relu, pools, add_prev) carry no parameters
     });
 
     const std::vector<std::string> names = ConvolutionNames();
     if (fills.size() != names.size() + 1)
-        throw Failure("the network has " + std::to_string(fills.size()) + " layers with parameters, expected " +
-                      std::to_string(names.size() + 1));
+        throw Failure("the network has " + std::to_string(fills.size()) +
+                      " layers with parameters, expected " + std::to_string(names.size() + 1));
     Filler filler(std::move(tensors));
     fills.front()(filler, "fc", false);
     for (size_t i = 0; i < names.size(); ++i)
@@ -252,9 +276,10 @@ facenet::Network Convert(std::map<std::string, Tensor> tensors) {
     return net;
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() != 6) {
@@ -274,7 +299,8 @@ int main(int argc, char** argv) {
         const std::string bytes = buffer.str();
         QSaveFile file(out);
         if (!file.open(QIODevice::WriteOnly) ||
-            file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) ||
+            file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
+                static_cast<qint64>(bytes.size()) ||
             !file.commit())
             throw Failure("cannot write " + out.toStdString() + ": " + file.errorString().toStdString());
     } catch (const std::exception& e) {
