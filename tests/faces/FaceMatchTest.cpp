@@ -61,9 +61,10 @@ TEST(FaceMatch, NobodyIsSuggestedBeforeBeingBorn)
         QDate taken;
         std::vector<int> expected;
     } cases[] = {
-        {QDate(2010, 3, 31), {2}},   // the day before person 1's birth; person 2's birth is unknown
-        {QDate(2010, 4, 1), {1, 2}}, // the day of it
-        {QDate(), {1, 2}},           // a photo without a date rules nobody out
+        {QDate(2010, 3, 31), {2}}, // the day before person 1's birth; person 2's birth is unknown
+        // The day of it: person 1's only named face is from age 5, far in a newborn's terms.
+        {QDate(2010, 4, 1), {2, 1}},
+        {QDate(), {1, 2}}, // a photo without a date rules nobody out
     };
     for (const Case& c : cases) {
         EXPECT_EQ(persons(matcher.Rank(at(0.0f), c.taken)), c.expected) << c.taken.toString().toStdString();
@@ -76,14 +77,14 @@ TEST(FaceMatch, FacesOfTheSameAgeCountMore)
     const QDate born(2010, 1, 1);
     const std::vector<FacePerson> register_{{1, born}, {2, born}};
     const std::vector<NamedFace> named{
-        {1, at(0.40f), QDate(2013, 1, 1)}, // at 3
+        {1, at(0.35f), QDate(2013, 1, 1)}, // at 3
         {2, at(0.30f), QDate(2023, 1, 1)}, // at 13
     };
     const FaceMatcher matcher(register_, named);
     const QDate atFour(2014, 1, 1);
     const auto ranked = matcher.Rank(at(0.0f), atFour);
-    ASSERT_EQ(persons(ranked), (std::vector<int>{1}));
-    EXPECT_NEAR(ranked[0].distance, 0.40f + kAgePenalty * std::log(5.0f / 4.0f), 1e-3);
+    ASSERT_EQ(persons(ranked), (std::vector<int>{1, 2}));
+    EXPECT_NEAR(ranked[0].distance, 0.35f + kAgePenalty * std::log(5.0f / 4.0f), 1e-3);
     // At 13 the same faces rank the other way round.
     EXPECT_EQ(persons(matcher.Rank(at(0.0f), QDate(2023, 6, 1))), (std::vector<int>{2, 1}));
 
@@ -118,12 +119,14 @@ TEST(FaceMatch, OnePersonIsFirstForOneFaceOfAPhotoOnly)
         std::vector<std::vector<int>> expected;
     } cases[] = {
         // Both faces are nearest to person 1; the nearer pair wins and the other face gets person 2.
-        {"two faces near one person", {{at(0.1f), 0}, {at(0.05f), 0}}, {{2}, {1, 2}}},
-        {"apart", {{at(0.0f), 0}, {at(0.3f), 0}, {at(2.0f), 0}}, {{1, 2}, {2, 1}, {3}}},
+        // A person first for one face is not offered for another.
+        {"two faces near one person", {{at(0.1f), 0}, {at(0.05f), 0}}, {{2}, {1}}},
+        {"apart", {{at(0.0f), 0}, {at(0.3f), 0}, {at(2.0f), 0}}, {{1}, {2}, {3}}},
         // A face already named: it gets nothing, and its person is not suggested for the others.
         {"one named", {{at(0.0f), 1}, {at(0.05f), 0}}, {{}, {2}}},
         {"a stranger", {{at(9.0f), 0}}, {{}}},
-        {"nobody near but the taken", {{at(0.0f), 0}, {at(-0.3f), 0}}, {{1}, {}}},
+        // Person 2 is nobody's first: still offered after person 1.
+        {"nobody near but the taken", {{at(0.0f), 0}, {at(-0.3f), 0}}, {{1, 2}, {}}},
     };
     for (const Case& c : cases) {
         const auto ranked = matcher.RankPhoto(c.faces, kPhotoDate);
