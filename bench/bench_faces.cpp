@@ -84,9 +84,11 @@ QImage groupPhoto()
 // Decode, find, align and describe: what the album does for a new photo.
 std::vector<FaceDescriptor> analyse(const QString& path)
 {
-    const QImage rgb = Zel_DecodePicture(path).convertToFormat(QImage::Format_RGB888);
+    const QSize natural = Zel_PictureSize(path);
+    const QImage rgb =
+        Zel_DecodePicture(path, FaceFinder::DecodeSize(natural)).convertToFormat(QImage::Format_RGB888);
     const std::vector<FoundFace> faces =
-        g_finder->Find({rgb.constBits(), rgb.width(), rgb.height(), rgb.bytesPerLine()});
+        g_finder->Find({rgb.constBits(), rgb.width(), rgb.height(), rgb.bytesPerLine(), natural});
     std::vector<FaceChip> chips;
     for (const FoundFace& face : faces) {
         chips.push_back(face.chip);

@@ -86,16 +86,19 @@ int main(int argc, char* argv[])
 
     int failed = 0;
     for (const QString& photo : photos) {
-        QImage image = Zel_DecodePicture(photo);
+        const QSize natural = Zel_PictureSize(photo);
+        QImage image =
+            natural.isEmpty() ? QImage() : Zel_DecodePicture(photo, FaceFinder::DecodeSize(natural));
         if (image.isNull()) {
             printLine(out, {{u"photo"_s, photo}, {u"error"_s, u"the photo cannot be decoded"_s}});
             ++failed;
             continue;
         }
         image = std::move(image).convertToFormat(QImage::Format_RGB888);
-        const RgbPicture picture{image.constBits(), image.width(), image.height(), image.bytesPerLine()};
+        const RgbPicture picture{image.constBits(), image.width(), image.height(), image.bytesPerLine(),
+                                 natural};
         const std::vector<FoundFace> faces = finder->Find(picture);
-        QJsonObject line{{u"photo"_s, photo}, {u"width"_s, image.width()}, {u"height"_s, image.height()}};
+        QJsonObject line{{u"photo"_s, photo}, {u"width"_s, natural.width()}, {u"height"_s, natural.height()}};
         if (faces.empty()) {
             line[u"faces"_s] = 0;
             printLine(out, line);

@@ -54,6 +54,9 @@ long width_step(const RgbView& view)
 // partly hidden face at a photo's edge.
 constexpr double kWorkingPixels = 12e6 * 1.6 * 1.6;
 constexpr double kMostEnlarged = 2.0;
+// Qt refuses to decode a picture of more than 128 MiB (32 megapixels); a photo larger than this is
+// decoded at a half, a quarter... with no loss for the search, which works on fewer pixels anyway.
+constexpr double kMostDecoded = 24e6;
 
 // The grey picture the detector scans, at the working scale.
 dlib::array2d<unsigned char> workingPicture(const RgbPicture& picture, double scale)
@@ -126,6 +129,16 @@ QString FaceFinder::DefaultLandmarksPath()
     return u"/usr/share/dlib/shape_predictor_68_face_landmarks.dat"_s;
 }
 
+QSize FaceFinder::DecodeSize(const QSize& natural)
+{
+    // Halving is what JPEG decoders do cheaply; the search enlarges the halves again as needed.
+    QSize size = natural;
+    while (double(size.width()) * size.height() > kMostDecoded) {
+        size = QSize((size.width() + 1) / 2, (size.height() + 1) / 2);
+    }
+    return size;
+}
+
 double FaceFinder::WorkingScale(int width, int height)
 {
     const double pixels = double(width) * double(height);
@@ -141,24 +154,28 @@ std::vector<FoundFace> FaceFinder::Find(const RgbPicture& picture)
     if (picture.pixels == nullptr || picture.width <= 0 || picture.height <= 0) {
         return faces;
     }
-    const double scale = WorkingScale(picture.width, picture.height);
+    const QSize natural = picture.natural.isEmpty() ? QSize(picture.width, picture.height) : picture.natural;
+    const double toNatural = double(natural.width()) / picture.width;
+    const double scale = WorkingScale(natural.width(), natural.height()) * toNatural;
     std::vector<dlib::rect_detection> found;
     {
         const dlib::array2d<unsigned char> working = workingPicture(picture, scale);
         m->detector(working, found, 0.0);
     }
     const RgbView view{picture};
-    const QRect whole(0, 0, picture.width, picture.height);
+    const QRect whole(QPoint(0, 0), natural);
     for (const dlib::rect_detection& detection : found) {
         const dlib::drectangle onPicture = dlib::scale_rect(dlib::drectangle(detection.rect), 1.0 / scale);
         const dlib::rectangle box(std::lround(onPicture.left()), std::lround(onPicture.top()),
                                   std::lround(onPicture.right()), std::lround(onPicture.bottom()));
         const dlib::full_object_detection shape = m->landmarks(view, box);
         FoundFace face;
-        face.box =
-            QRect(int(box.left()), int(box.top()), int(box.width()), int(box.height())).intersected(whole);
-        face.leftEye = centre(shape, 36);
-        face.rightEye = centre(shape, 42);
+        const dlib::drectangle onNatural = dlib::scale_rect(dlib::drectangle(box), toNatural);
+        face.box = QRect(int(std::lround(onNatural.left())), int(std::lround(onNatural.top())),
+                         int(std::lround(onNatural.width())), int(std::lround(onNatural.height())))
+                       .intersected(whole);
+        face.leftEye = centre(shape, 36) * toNatural;
+        face.rightEye = centre(shape, 42) * toNatural;
         face.score = detection.detection_confidence;
         dlib::extract_image_chip(view, dlib::get_face_chip_details(shape, FaceDescriber::kChipSize, 0.25),
                                  face.chip);

@@ -7,18 +7,21 @@
 
 #include <QPointF>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <memory>
 #include <vector>
 
 // A decoded, upright picture: R, G, B bytes per pixel, rows `stride` bytes apart (QImage's
-// Format_RGB888 as it is). Only read.
+// Format_RGB888 as it is). Only read. `natural` is the photo's own upright size when it was decoded
+// smaller (see FaceFinder::DecodeSize); the faces are given in it.
 struct RgbPicture {
     const unsigned char* pixels = nullptr;
     int width = 0;
     int height = 0;
     qsizetype stride = 0;
+    QSize natural;
 };
 
 struct FoundFace {
@@ -39,6 +42,10 @@ public:
 
     // Every face of the picture, left to right. Not thread-safe: one finder per thread.
     std::vector<FoundFace> Find(const RgbPicture& picture);
+
+    // The size to decode a photo of this natural size at: the natural size, or smaller for a photo of
+    // more pixels than the search uses (less time and memory, and within Qt's decoding limit).
+    static QSize DecodeSize(const QSize& natural);
 
     // How much the picture is scaled before the search: small faces need it enlarged, and the
     // enlargement is capped by pixels so a large photo costs no more than a 12-megapixel one.

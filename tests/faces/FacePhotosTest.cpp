@@ -53,7 +53,7 @@ struct Photo {
 std::vector<FoundFace> findIn(FaceFinder& finder, const QImage& decoded)
 {
     const QImage rgb = decoded.convertToFormat(QImage::Format_RGB888);
-    return finder.Find({rgb.constBits(), rgb.width(), rgb.height(), rgb.bytesPerLine()});
+    return finder.Find({rgb.constBits(), rgb.width(), rgb.height(), rgb.bytesPerLine(), rgb.size()});
 }
 
 class FacePhotos : public ::testing::Test {
