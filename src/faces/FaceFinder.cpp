@@ -46,13 +46,14 @@ long width_step(const RgbView& view)
 }
 
 // HOG's window is 80 pixels, and it still finds faces down to about 64 (measured on faces pasted
-// into a 12-megapixel picture: 23 of 24 at 64 pixels, 14 of 24 at 56, none at 48). A 12-megapixel
-// photo enlarged 1.6 times has its 40-pixel faces at 64. Larger photos get no more pixels than that,
-// so their time stays bounded (a 40-pixel face of a 12-megapixel photo is an 80-pixel face of the
-// same scene at 48 megapixels); a smaller one is enlarged at most twice.
+// into a 12-megapixel picture: 23 of 24 at 64 pixels, 14 of 24 at 56, none at 48). Enlarged 1.6
+// times, 40-pixel faces were found 17 of 18 times (a speaker with his mouth open was missed); 1.8
+// finds them all at 1.27 times the cost. Larger photos get no more pixels than that, so their time
+// stays bounded (a 40-pixel face of a 12-megapixel photo is an 80-pixel face of the same scene at 48
+// megapixels); a smaller one is enlarged at most twice.
 // dlib's pyramid of 5/6 a level stays: coarser pyramids (2/3, 3/4) scan a third less but lose the
 // partly hidden face at a photo's edge.
-constexpr double kWorkingPixels = 12e6 * 1.6 * 1.6;
+constexpr double kWorkingPixels = 12e6 * 1.8 * 1.8;
 constexpr double kMostEnlarged = 2.0;
 // Qt refuses to decode a picture of more than 128 MiB (32 megapixels); a photo larger than this is
 // decoded at a half, a quarter... with no loss for the search, which works on fewer pixels anyway.

@@ -13,11 +13,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 using namespace Qt::StringLiterals;
@@ -145,6 +147,36 @@ TEST_F(FacePhotos, EachPersonIsSuggestedFirstOnTheirOtherPhotos)
             }
         }
     }
+}
+
+// A group photo of 12 megapixels with faces 40 pixels wide, as far back in a crowd: every one found.
+TEST_F(FacePhotos, FacesFortyPixelsWideInATwelveMegapixelPhotoAreFound)
+{
+    QImage group(4000, 3000, QImage::Format_RGB888);
+    group.fill(QColor(110, 120, 100));
+    QPainter painter(&group);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    std::vector<QRect> expected;
+    int x = 200;
+    for (const QString& name : {u"obama-1.jpg"_s, u"biden-2.jpg"_s, u"obama-2.jpg"_s, u"biden-1.jpg"_s}) {
+        const QImage portrait = Zel_DecodePicture(kPhotos + name);
+        const QRect face = s_photos->at(name).faces.front().box;
+        const double scale = 40.0 / face.width();
+        const QPoint at(x, 1200);
+        painter.drawImage(QRectF(at, QSizeF(portrait.size()) * scale), portrait);
+        expected.emplace_back(at + (face.topLeft() * scale), QSize(40, 40));
+        x += 900;
+    }
+    painter.end();
+    const std::vector<FoundFace> found = findIn(*s_finder, group);
+    for (const QRect& want : expected) {
+        const bool seen = std::any_of(found.begin(), found.end(), [&want](const FoundFace& f) {
+            const QRect overlap = f.box.intersected(want);
+            return overlap.width() * overlap.height() > 40 * 40 / 2;
+        });
+        EXPECT_TRUE(seen) << "the face at " << want.x() << "," << want.y();
+    }
+    EXPECT_EQ(found.size(), expected.size());
 }
 
 // The tool decodes as the album does: a photo stored sideways with its EXIF orientation gives its
