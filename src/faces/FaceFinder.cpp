@@ -1,0 +1,188 @@
+#include "faces/FaceFinder.h"
+
+#include <QFileInfo>
+
+#include <dlib/image_processing.h>
+#include <dlib/image_processing/frontal_face_detector.h>
+#include <dlib/image_transforms.h>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// dlib reads the caller's pixels in place: a 12-megapixel photo is not copied again.
+struct RgbView {
+    RgbPicture picture;
+};
+
+} // namespace
+
+namespace dlib {
+template <> struct image_traits<RgbView> {
+    using pixel_type = rgb_pixel;
+};
+} // namespace dlib
+
+namespace {
+
+long num_rows(const RgbView& view)
+{
+    return view.picture.height;
+}
+long num_columns(const RgbView& view)
+{
+    return view.picture.width;
+}
+const void* image_data(const RgbView& view)
+{
+    return view.picture.pixels;
+}
+long width_step(const RgbView& view)
+{
+    return long(view.picture.stride);
+}
+
+// HOG's window is 80 pixels, and it still finds faces down to about 64 (measured on faces pasted
+// into a 12-megapixel picture: 23 of 24 at 64 pixels, 14 of 24 at 56, none at 48). Enlarged 1.6
+// times, 40-pixel faces were found 17 of 18 times (a speaker with his mouth open was missed); 1.8
+// finds them all at 1.27 times the cost. Larger photos get no more pixels than that, so their time
+// stays bounded (a 40-pixel face of a 12-megapixel photo is an 80-pixel face of the same scene at 48
+// megapixels); a smaller one is enlarged at most twice.
+// dlib's pyramid of 5/6 a level stays: coarser pyramids (2/3, 3/4) scan a third less but lose the
+// partly hidden face at a photo's edge.
+constexpr double kWorkingPixels = 12e6 * 1.8 * 1.8;
+constexpr double kMostEnlarged = 2.0;
+// Qt refuses to decode a picture of more than 128 MiB (32 megapixels); a photo larger than this is
+// decoded at a half, a quarter... with no loss for the search, which works on fewer pixels anyway.
+constexpr double kMostDecoded = 24e6;
+
+// The grey picture the detector scans, at the working scale.
+dlib::array2d<unsigned char> workingPicture(const RgbPicture& picture, double scale)
+{
+    dlib::array2d<unsigned char> grey(picture.height, picture.width);
+    for (int y = 0; y < picture.height; ++y) {
+        const unsigned char* in = picture.pixels + y * picture.stride;
+        unsigned char* out = &grey[y][0];
+        for (int x = 0; x < picture.width; ++x, in += 3) {
+            // ITU-R BT.601 luma in integers, as dlib's own conversion weighs the channels.
+            out[x] = static_cast<unsigned char>((in[0] * 77 + in[1] * 150 + in[2] * 29) >> 8);
+        }
+    }
+    if (scale == 1.0) {
+        return grey;
+    }
+    dlib::array2d<unsigned char> working(std::lround(picture.height * scale),
+                                         std::lround(picture.width * scale));
+    dlib::resize_image(grey, working);
+    return working;
+}
+
+QPointF centre(const dlib::full_object_detection& shape, unsigned long first)
+{
+    double x = 0;
+    double y = 0;
+    for (unsigned long i = first; i < first + 6; ++i) {
+        x += double(shape.part(i).x());
+        y += double(shape.part(i).y());
+    }
+    return {x / 6, y / 6};
+}
+
+} // namespace
+
+struct FaceFinder::Impl {
+    dlib::frontal_face_detector detector = dlib::get_frontal_face_detector();
+    dlib::shape_predictor landmarks;
+};
+
+FaceFinder::FaceFinder() : m(std::make_unique<Impl>()) {}
+FaceFinder::~FaceFinder() = default;
+
+std::unique_ptr<FaceFinder> FaceFinder::Load(const QString& landmarksPath, QString* error)
+{
+    auto fail = [&](const QString& why) {
+        if (error != nullptr) {
+            *error = why;
+        }
+        return nullptr;
+    };
+    if (!QFileInfo(landmarksPath).isReadable()) {
+        return fail(u"The face landmark model %1 cannot be read"_s.arg(landmarksPath));
+    }
+    std::unique_ptr<FaceFinder> finder(new FaceFinder());
+    try {
+        dlib::deserialize(landmarksPath.toStdString()) >> finder->m->landmarks;
+    } catch (const std::exception& e) {
+        return fail(u"The face landmark model %1 is not a landmark model: %2"_s.arg(
+            landmarksPath, QString::fromLocal8Bit(e.what())));
+    }
+    if (finder->m->landmarks.num_parts() != 68) {
+        return fail(u"The face landmark model %1 does not place 68 points"_s.arg(landmarksPath));
+    }
+    return finder;
+}
+
+QString FaceFinder::DefaultLandmarksPath()
+{
+    return u"/usr/share/dlib/shape_predictor_68_face_landmarks.dat"_s;
+}
+
+QSize FaceFinder::DecodeSize(const QSize& natural)
+{
+    // Halving is what JPEG decoders do cheaply; the search enlarges the halves again as needed.
+    QSize size = natural;
+    while (double(size.width()) * size.height() > kMostDecoded) {
+        size = QSize((size.width() + 1) / 2, (size.height() + 1) / 2);
+    }
+    return size;
+}
+
+double FaceFinder::WorkingScale(int width, int height)
+{
+    const double pixels = double(width) * double(height);
+    if (pixels <= 0) {
+        return 1.0;
+    }
+    return std::min(kMostEnlarged, std::sqrt(kWorkingPixels / pixels));
+}
+
+std::vector<FoundFace> FaceFinder::Find(const RgbPicture& picture)
+{
+    std::vector<FoundFace> faces;
+    if (picture.pixels == nullptr || picture.width <= 0 || picture.height <= 0) {
+        return faces;
+    }
+    const QSize natural = picture.natural.isEmpty() ? QSize(picture.width, picture.height) : picture.natural;
+    const double toNatural = double(natural.width()) / picture.width;
+    const double scale = WorkingScale(natural.width(), natural.height()) * toNatural;
+    std::vector<dlib::rect_detection> found;
+    {
+        const dlib::array2d<unsigned char> working = workingPicture(picture, scale);
+        m->detector(working, found, 0.0);
+    }
+    const RgbView view{picture};
+    const QRect whole(QPoint(0, 0), natural);
+    for (const dlib::rect_detection& detection : found) {
+        const dlib::drectangle onPicture = dlib::scale_rect(dlib::drectangle(detection.rect), 1.0 / scale);
+        const dlib::rectangle box(std::lround(onPicture.left()), std::lround(onPicture.top()),
+                                  std::lround(onPicture.right()), std::lround(onPicture.bottom()));
+        const dlib::full_object_detection shape = m->landmarks(view, box);
+        FoundFace face;
+        const dlib::drectangle onNatural = dlib::scale_rect(dlib::drectangle(box), toNatural);
+        face.box = QRect(int(std::lround(onNatural.left())), int(std::lround(onNatural.top())),
+                         int(std::lround(onNatural.width())), int(std::lround(onNatural.height())))
+                       .intersected(whole);
+        face.leftEye = centre(shape, 36) * toNatural;
+        face.rightEye = centre(shape, 42) * toNatural;
+        face.score = detection.detection_confidence;
+        dlib::extract_image_chip(view, dlib::get_face_chip_details(shape, FaceDescriber::kChipSize, 0.25),
+                                 face.chip);
+        faces.push_back(std::move(face));
+    }
+    std::sort(faces.begin(), faces.end(),
+              [](const FoundFace& a, const FoundFace& b) { return a.box.x() < b.box.x(); });
+    return faces;
+}
