@@ -46,7 +46,8 @@ const QString kNothing = u"複写、移動する対象がありません。"_s;
 Form_AlbumCreate::Form_AlbumCreate(QWidget* parent) : TileScreen(parent, Zel_OpenModal<Form_CreateInput>)
 {
     buildControls();
-    SetReadingOrder({m_gengou, m_yy, m_mm, m_dd, m_ba, m_drive, m_dir, m_pending});
+    BuildTurnControls();
+    SetReadingOrder({m_gengou, m_yy, m_mm, m_dd, m_ba, m_drive, m_dir, m_pending, m_turnMarked});
     OpenDatabase();
     S_BaList();
     m_gengou->setEnabled(FillGengou());
@@ -221,6 +222,18 @@ void Form_AlbumCreate::S_LoadFolder()
     m_cancelAll->setEnabled(true);
     m_common->setEnabled(true);
     m_next->setEnabled(n > m_paging.pageSize);
+}
+
+// A photo to be registered is turned before it goes in: the turn is part of its record.
+QVector<int> Form_AlbumCreate::MarkedPhotos() const
+{
+    QVector<int> photos;
+    for (int f = 0; f < m_marks.size(); ++f) {
+        if (!m_marks.at(f).Done && m_marks.at(f).Mark != kMarkNone) {
+            photos << f;
+        }
+    }
+    return photos;
 }
 
 TileContent Form_AlbumCreate::PageTile(int f) const

@@ -43,6 +43,7 @@ protected:
     void WhatListChanged() override { S_BaList(); }
     bool IndividualInputReady() override;
     int PhotoCount() const override { return int(m_files.size()); }
+    QVector<int> MarkedPhotos() const override;
     void NamePhoto(int p) override;
 
 private:

@@ -23,7 +23,7 @@ const QVector<TableDef>& Zel_Catalogue();
 const TableDef* Zel_FindTable(QStringView name);
 
 // Schema version kept in PRAGMA user_version, so later versions can migrate step by step.
-inline constexpr int kSchemaVersion = 4;
+inline constexpr int kSchemaVersion = 5;
 
 // The statements that create every table and index of a new album.
 QString Zel_SchemaSql();
@@ -38,3 +38,7 @@ QString Zel_SetIdIndexSql();
 // its value when a file is about to be registered again.
 QString Zel_PhotoHashColumnSql();
 QString Zel_PhotoHashIndexSql();
+
+// Version 5: each photo's turn (ka_kaiten), quarter turns clockwise on top of its file's own
+// orientation; 0 for every photo registered before.
+QString Zel_PhotoTurnColumnSql();

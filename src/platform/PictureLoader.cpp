@@ -1,5 +1,6 @@
 #include "PictureLoader.h"
 
+#include "PhotoTurn.h"
 #include "PictureSource.h"
 #include "Pictures.h"
 #include "ThumbnailCache.h"
@@ -124,20 +125,21 @@ PictureResult PictureLoader::Impl::load(const PictureRequest& request)
     if (natural->isEmpty()) {
         return result;
     }
-    const QRect rect = request.fit ? request.fit(*natural) : QRect(QPoint(), *natural);
-    result.natural = *natural;
+    const QSize shown = Zel_TurnedSize(*natural, request.turn);
+    const QRect rect = request.fit ? request.fit(shown) : QRect(QPoint(), shown);
+    result.natural = shown;
     if (rect.isEmpty()) {
         return result; // a box of no size: nothing to draw
     }
     CacheKey wanted = key;
-    wanted.size = rect.size();
+    wanted.size = Zel_TurnedSize(rect.size(), request.turn);
     {
         QMutexLocker lock(&mutex);
         while (decoding.contains(wanted)) {
             decoded.wait(&mutex);
         }
         if (const QImage* image = images.object(wanted)) {
-            result.image = *image;
+            result.image = Zel_TurnImage(*image, request.turn);
             result.rect = rect;
             return result;
         }
@@ -156,9 +158,10 @@ PictureResult PictureLoader::Impl::load(const PictureRequest& request)
         naturals.insert(key, new Header{QSize(), result.taken});
         return result;
     }
-    result.image = image;
+    result.image = Zel_TurnImage(image, request.turn);
     result.rect = rect;
-    images.insert(wanted, new QImage(std::move(image)), costOf(result.image));
+    const qsizetype cost = costOf(image);
+    images.insert(wanted, new QImage(std::move(image)), cost);
     return result;
 }
 

@@ -26,7 +26,8 @@ QSize Zel_PictureSize(const QString& path);
 // an invalid size decodes at the natural size. A null image when it cannot be loaded.
 QImage Zel_DecodePicture(const QString& path, const QSize& size = QSize());
 
-// Where a picture of the given natural size goes inside its box; each screen has its own rule.
+// Where a picture of the given natural size (as shown: turned by the request's turn) goes inside its
+// box; each screen has its own rule.
 // Never called with an empty natural size. It runs on a worker thread: capture the box by value
 // (Zel_FitInBox with the box's size), never read a widget from it.
 using PictureFit = std::function<QRect(const QSize& natural)>;
@@ -35,6 +36,7 @@ struct PictureRequest {
     int slot = 0;   // the caller's tile number, handed back with the result
     QString path;   // case-insensitive lookup of the stored name is done by the loader
     PictureFit fit; // gives the rectangle, so the decode size
+    int turn = 0;   // the album's quarter turns clockwise on top of the file's own orientation
 };
 
 struct PictureResult {
@@ -42,7 +44,7 @@ struct PictureResult {
     QString path;
     QImage image;    // null when the picture could not be loaded: the tile is left empty
     QRect rect;      // from the fit; empty when the picture could not be loaded or its box has no size
-    QSize natural;   // empty when the picture could not be loaded
+    QSize natural;   // as shown, turned; empty when the picture could not be loaded
     QDateTime taken; // the camera's date from the file's EXIF block; invalid when it has none
 };
 
@@ -50,7 +52,8 @@ struct PictureResult {
 // page drops every result of the pages before it, so a slow page never lands on a newer one.
 // A small cache (path, modification time, decode size) makes going back to a page instant; the
 // desktop's thumbnail cache makes a page seen in an earlier run (or by the file manager) come up at once.
-// Results of one page arrive in the order they finish, each with its slot.
+// Results of one page arrive in the order they finish, each with its slot. Both caches hold the file's
+// own upright picture; a request's turn is applied to what comes out of them.
 class PictureLoader : public QObject {
     Q_OBJECT
 public:
