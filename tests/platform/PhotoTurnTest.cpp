@@ -20,8 +20,9 @@ TEST(PhotoTurn, ActionsCountQuarterTurnsClockwise)
         int after;
     };
     const Case cases[] = {
-        {0, TurnAction::Right, 1}, {3, TurnAction::Right, 0}, {0, TurnAction::Left, 3}, {1, TurnAction::Left, 0},
-        {0, TurnAction::Flip, 2},  {3, TurnAction::Flip, 1},  {-1, TurnAction::Right, 0}, {6, TurnAction::Left, 1},
+        {0, TurnAction::Right, 1},  {3, TurnAction::Right, 0}, {0, TurnAction::Left, 3},
+        {1, TurnAction::Left, 0},   {0, TurnAction::Flip, 2},  {3, TurnAction::Flip, 1},
+        {-1, TurnAction::Right, 0}, {6, TurnAction::Left, 1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Zel_TurnAfter(c.turn, c.action), c.after) << c.turn << " " << int(c.action);
@@ -81,7 +82,8 @@ TEST(PhotoTurn, TheLoaderTurnsEveryOrientationOnTopOfItsExif)
                 PictureLoader loader;
                 loader.SetThumbnailCache(cache);
                 const PictureResult r = loader.LoadNow(
-                    {0, path, [box](const QSize& natural) { return Zel_FitInBox(natural, box, false); }, turn});
+                    {0, path, [box](const QSize& natural) { return Zel_FitInBox(natural, box, false); },
+                     turn});
                 ASSERT_FALSE(r.image.isNull());
                 EXPECT_EQ(r.natural, Zel_TurnedSize(upright, turn));
                 EXPECT_EQ(r.image.size(), r.rect.size());
@@ -91,8 +93,11 @@ TEST(PhotoTurn, TheLoaderTurnsEveryOrientationOnTopOfItsExif)
         ThumbnailCache::WaitForWrites();
         PictureLoader fresh;
         fresh.SetThumbnailCache(cache);
-        const PictureResult r = fresh.LoadNow(
-            {0, path, [](const QSize& natural) { return Zel_FitInBox(natural, {120, 120}, false); }, 0});
+        const PictureResult r = fresh.LoadNow({0, path,
+                                               [](const QSize& natural) {
+                                                   return Zel_FitInBox(natural, {120, 120}, false);
+                                               },
+                                               0});
         EXPECT_TRUE(SameColours(Corners(r.image), UprightCorners(orientation))) << orientation;
     }
 }
