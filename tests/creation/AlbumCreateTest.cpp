@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -464,3 +465,47 @@ TEST_F(AlbumCreate, TenThousandFilesShowTheirFirstPageAndMarkAll)
 }
 
 } // namespace
+
+// A photo turned before it is registered goes in with its turn in its record, byte for byte as its file.
+TEST_F(AlbumCreate, TurnsGivenBeforeRegisteringGoIntoTheRecords)
+{
+    MakeSource(4);
+    Open();
+    ShowFolder(source.path());
+    ChooseWhatAndDate();
+    const auto choose = [this](const QString& button, int action) {
+        QSignalSpy drawn(grid(), &TileGrid::pageDrawn);
+        Find<QAbstractButton>(form.get(), button)->findChild<QMenu*>()->actions().at(action)->trigger();
+        WaitDrawn(drawn);
+    };
+    choose(u"S_Turn(0)"_s, 1); // 右に回す
+    EXPECT_EQ(Find<QLabel>(form.get(), u"Image1(0)"_s)->pixmap().size().transposed(),
+              Find<QLabel>(form.get(), u"Image1(3)"_s)->pixmap().size());
+    for (int k : {0, 1, 2}) {
+        Find<QRadioButton>(form.get(), u"Option1(%1)"_s.arg(k))->click();
+    }
+    choose(u"S_TurnMarked"_s, 2); // 上下を反転
+    Press(u"S_New"_s);
+    ASSERT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u' ').toStdString();
+
+    Zel_DBAccess db;
+    S_DBOpen(db);
+    Zel_Recordset rec;
+    ASSERT_TRUE(db.F_MDBSelect(rec, u"ka_syaid,ka_kaiten"_s, u"管理DB"_s, QString(), u"ka_syaid"_s));
+    QList<int> turns;
+    for (rec.MoveFirst(); rec.HasRow(); rec.MoveNext()) {
+        int turn = -1;
+        rec.Get(u"ka_kaiten", turn);
+        turns << turn;
+    }
+    EXPECT_EQ(turns, (QList<int>{3, 2, 2}));
+    const auto bytes = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    for (int k = 0; k < 3; ++k) {
+        const QByteArray stored = bytes(album.file(u"00003/202005/%1.JPG"_s.arg(k + 1, 5, 10, QChar(u'0'))));
+        EXPECT_FALSE(stored.isEmpty());
+        EXPECT_EQ(stored, bytes(source.filePath(u"p%1.jpg"_s.arg(k, 2, 10, QChar(u'0')))));
+    }
+}
