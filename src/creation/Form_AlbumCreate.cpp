@@ -197,6 +197,7 @@ void Form_AlbumCreate::S_LoadFolder()
     m_pending->clear();
     m_registered.clear();
     m_confirmed.clear();
+    m_turned.clear();
     G_PhotoFolder = m_folder;
     m_files = Zel_PictureFiles(m_folder, m_pattern->text());
     m_fileList->clear();
@@ -407,6 +408,12 @@ void Form_AlbumCreate::S_New_Click()
     const BatchValues batch{m_yy->text().trimmed(), m_mm->text().trimmed(), m_dd->text().trimmed(),
                             m_whatIds.value(m_ba->currentIndex())};
     S_FolderMake(m_marks, batch);
+    // A file registered again goes in turned as its tile shows it.
+    for (int f = 0; f < m_marks.size() && f < G_PhotoTurn.size(); ++f) {
+        if (m_marks.at(f).Mark != kMarkNone && !m_turned.contains(f)) {
+            G_PhotoTurn[f] = Int16(TileTurn(f));
+        }
+    }
     m_progress->setMaximum(std::max(1, int(m_marks.size())));
     m_progress->setValue(0);
     m_progress->show();

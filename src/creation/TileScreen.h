@@ -105,7 +105,7 @@ protected:
     // once; the creation screen keeps them for registration. False after telling the user why not.
     virtual bool StoreTurns(const QVector<int>& /*photos*/, const QVector<int>& /*turns*/) { return true; }
     // The turn tile f is drawn with.
-    virtual int TileTurn(int f) const { return G_PhotoTurn.value(f); }
+    virtual int TileTurn(int f) { return G_PhotoTurn.value(f); }
 
     void DateChanged(QLineEdit* box, int length, QWidget* next);
     // Shows a loaded tile's camera date, marked when it may not be used.

@@ -466,7 +466,8 @@ TEST_F(AlbumCreate, TenThousandFilesShowTheirFirstPageAndMarkAll)
 
 } // namespace
 
-// A photo turned before it is registered goes in with its turn in its record, byte for byte as its file.
+// A photo turned before it is registered goes in with its turn in its record, byte for byte as its file;
+// browsed again, it is drawn with that turn.
 TEST_F(AlbumCreate, TurnsGivenBeforeRegisteringGoIntoTheRecords)
 {
     MakeSource(4);
@@ -508,4 +509,12 @@ TEST_F(AlbumCreate, TurnsGivenBeforeRegisteringGoIntoTheRecords)
         EXPECT_FALSE(stored.isEmpty());
         EXPECT_EQ(stored, bytes(source.filePath(u"p%1.jpg"_s.arg(k, 2, 10, QChar(u'0')))));
     }
+
+    // Browsing the folder again, a registered file shows as the album keeps it.
+    ShowFolder(source.path());
+    EXPECT_TRUE(Find<QLabel>(form.get(), u"L_Registered(0)"_s)->isVisible());
+    EXPECT_EQ(Find<QLabel>(form.get(), u"Image1(0)"_s)->pixmap().size().transposed(),
+              Find<QLabel>(form.get(), u"Image1(3)"_s)->pixmap().size());
+    EXPECT_EQ(Find<QLabel>(form.get(), u"Image1(1)"_s)->pixmap().size(),
+              Find<QLabel>(form.get(), u"Image1(3)"_s)->pixmap().size());
 }
