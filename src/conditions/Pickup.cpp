@@ -244,6 +244,7 @@ PlayItem copyRow(const Zel_Recordset& rec)
     rec.Get(u"ka_keisiki", item.fileType);
     rec.Get(u"ka_taitol", item.title);
     rec.Get(u"ka_nameid", item.persons);
+    rec.Get(u"ka_kaiten", item.turn);
     return item;
 }
 

@@ -48,7 +48,8 @@ const QString kUnshownQuestion = u"次のファイルは写真として表示で
 Form_AlbumCreate::Form_AlbumCreate(QWidget* parent) : TileScreen(parent, Zel_OpenModal<Form_CreateInput>)
 {
     buildControls();
-    SetReadingOrder({m_gengou, m_yy, m_mm, m_dd, m_ba, m_drive, m_dir, m_pending});
+    BuildTurnControls();
+    SetReadingOrder({m_gengou, m_yy, m_mm, m_dd, m_ba, m_drive, m_dir, m_pending, m_turnMarked});
     OpenDatabase();
     S_BaList();
     m_gengou->setEnabled(FillGengou());
@@ -198,6 +199,7 @@ void Form_AlbumCreate::S_LoadFolder()
     m_pending->clear();
     m_registered.clear();
     m_confirmed.clear();
+    m_turned.clear();
     G_PhotoFolder = m_folder;
     m_files = Zel_PictureFiles(m_folder, m_pattern->text());
     m_fileList->clear();
@@ -223,6 +225,18 @@ void Form_AlbumCreate::S_LoadFolder()
     m_cancelAll->setEnabled(true);
     m_common->setEnabled(true);
     m_next->setEnabled(n > m_paging.pageSize);
+}
+
+// A photo to be registered is turned before it goes in: the turn is part of its record.
+QVector<int> Form_AlbumCreate::MarkedPhotos() const
+{
+    QVector<int> photos;
+    for (int f = 0; f < m_marks.size(); ++f) {
+        if (!m_marks.at(f).Done && m_marks.at(f).Mark != kMarkNone) {
+            photos << f;
+        }
+    }
+    return photos;
 }
 
 TileContent Form_AlbumCreate::PageTile(int f) const
@@ -420,6 +434,12 @@ void Form_AlbumCreate::S_New_Click()
     const BatchValues batch{m_yy->text().trimmed(), m_mm->text().trimmed(), m_dd->text().trimmed(),
                             m_whatIds.value(m_ba->currentIndex())};
     S_FolderMake(entering, batch);
+    // A file registered again goes in turned as its tile shows it.
+    for (int f = 0; f < entering.size() && f < G_PhotoTurn.size(); ++f) {
+        if (entering.at(f).Mark != kMarkNone && !m_turned.contains(f)) {
+            G_PhotoTurn[f] = Int16(TileTurn(f));
+        }
+    }
     m_progress->setMaximum(std::max(1, int(m_marks.size())));
     m_progress->setValue(0);
     m_progress->show();

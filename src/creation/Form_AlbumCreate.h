@@ -43,6 +43,9 @@ protected:
     void WhatListChanged() override { S_BaList(); }
     bool IndividualInputReady() override;
     int PhotoCount() const override { return int(m_files.size()); }
+    QVector<int> MarkedPhotos() const override;
+    bool StoreTurns(const QVector<int>& photos, const QVector<int>& turns) override;
+    int TileTurn(int f) override;
     void NamePhoto(int p) override;
 
 private:
@@ -99,6 +102,7 @@ private:
     AlbumFingerprints m_known;
     mutable QHash<int, std::optional<AlbumPhoto>> m_registered; // by file, once looked at
     QSet<int> m_confirmed;                                      // registered files marked anyway
+    QSet<int> m_turned;                                         // files turned on this screen
     FingerprintFill* m_fill = nullptr;
     QProgressBar* m_fillProgress = nullptr;
 };

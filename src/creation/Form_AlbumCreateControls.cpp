@@ -110,7 +110,9 @@ void Form_AlbumCreate::S_Layout()
     const int dirHeight = std::max(600, (H - (driveTop + kBoxHeight + 1000)) / 3);
     Zel_Place(m_dir, 0, driveTop + kBoxHeight, kPanel, dirHeight);
     const int pendingTop = driveTop + kBoxHeight + dirHeight;
-    Zel_Place(m_pending, 0, pendingTop, kPanel, std::max(300, buttonTop - 150 - pendingTop));
+    const int pendingHeight = std::max(300, buttonTop - 150 - kButtonHeight - 80 - pendingTop);
+    Zel_Place(m_pending, 0, pendingTop, kPanel, pendingHeight);
+    Zel_Place(m_turnMarked, 5, pendingTop + pendingHeight + 80, kPanel - 10, kButtonHeight);
     PlaceButtonRow(buttonTop, buttonTop + kButtonHeight);
     Zel_Place(m_fillProgress, 500, buttonTop + kButtonHeight + 220, std::max(0, W - 1000), 240);
     if (m_scrollPending) {

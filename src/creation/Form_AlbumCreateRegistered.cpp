@@ -4,6 +4,7 @@
 
 #include "store/FingerprintFill.h"
 
+#include "db/PhotoTurns.h"
 #include "master/Calendar.h"
 #include "platform/FileOps.h"
 #include "platform/Messages.h"
@@ -110,4 +111,23 @@ void Form_AlbumCreate::FingerprintsFilled(int filled)
     if (PhotoCount() > 0 && isVisible()) {
         DrawCurrentPage();
     }
+}
+
+// A file already in the album shows as the album keeps it, until it is turned here.
+int Form_AlbumCreate::TileTurn(int f)
+{
+    if (m_turned.contains(f)) {
+        return G_PhotoTurn.value(f);
+    }
+    const std::optional<AlbumPhoto> photo = Registered(f);
+    return photo ? F_PhotoTurn(m_db, {photo->yy, photo->mm, photo->what, photo->serial, photo->type})
+                 : G_PhotoTurn.value(f);
+}
+
+bool Form_AlbumCreate::StoreTurns(const QVector<int>& photos, const QVector<int>& /*turns*/)
+{
+    for (int f : photos) {
+        m_turned.insert(f);
+    }
+    return true;
 }

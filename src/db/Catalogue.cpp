@@ -41,7 +41,8 @@ QVector<TableDef> buildCatalogue()
                          {u"ka_taitol", T},
                          {u"ka_ok", T},
                          {u"ka_nameid", T},
-                         {u"ka_hash", T}});
+                         {u"ka_hash", T},
+                         {u"ka_kaiten", I}});
     tables << makeTable(u"場所DB"_s, u"ba"_s, {{u"ba_id", I}, {u"ba_name", T}});
     tables << makeTable(u"名前DB"_s, u"na"_s,
                         {{u"na_id", I},
@@ -112,6 +113,9 @@ QString tableSql(const TableDef& table)
         // Empty until the photo's fingerprint is known.
         if (f.name == u"ka_hash"_s) {
             column += u" DEFAULT ''"_s;
+        }
+        if (f.name == u"ka_kaiten"_s) {
+            column += u" DEFAULT 0"_s;
         }
         if (f.name == u"kao_id"_s) {
             column += u" PRIMARY KEY"_s;
@@ -189,6 +193,11 @@ QString Zel_PhotoHashColumnSql()
 QString Zel_PhotoHashIndexSql()
 {
     return u"CREATE INDEX IF NOT EXISTS \"管理DB_hash\" ON \"管理DB\" (ka_hash)"_s;
+}
+
+QString Zel_PhotoTurnColumnSql()
+{
+    return u"ALTER TABLE \"管理DB\" ADD COLUMN \"ka_kaiten\" INTEGER DEFAULT 0"_s;
 }
 
 QStringList Zel_FaceTableSql()

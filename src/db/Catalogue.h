@@ -40,6 +40,10 @@ QString Zel_SetIdIndexSql();
 QString Zel_PhotoHashColumnSql();
 QString Zel_PhotoHashIndexSql();
 
+// Version 5: each photo's turn (ka_kaiten), quarter turns clockwise on top of its file's own
+// orientation; 0 for every photo registered before.
+QString Zel_PhotoTurnColumnSql();
+
 // Version 6: the faces of each photo (顔DB), looked up by photo and by person, with the trigger that
 // leaves a deleted person's faces unnamed. Each statement alone; the first creates the table.
 QStringList Zel_FaceTableSql();

@@ -57,6 +57,11 @@ void Zel_UpgradeSchema(SqliteDb& db)
                 return;
             }
         }
+        if (version < 5 && !hasColumn(db, u"管理DB"_s, u"ka_kaiten"_s) &&
+            !db.exec(Zel_PhotoTurnColumnSql())) {
+            db.exec(u"ROLLBACK"_s);
+            return;
+        }
         if (version < 6) {
             for (const QString& statement : Zel_FaceTableSql()) {
                 if (!db.exec(statement)) {

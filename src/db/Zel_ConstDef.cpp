@@ -9,6 +9,7 @@ void S_SizePhotoArrays(int n)
     G_PhotoMM = QStringList(n);
     G_PhotoDD = QStringList(n);
     G_PhotoTitle = QStringList(n);
+    G_PhotoTurn = QVector<Int16>(n, 0);
 }
 
 void S_ClearPhotoArrays()

@@ -23,6 +23,7 @@ struct PlayItem {
     QString fileType;
     QString title;
     QString persons;
+    int turn = 0; // ka_kaiten: quarter turns clockwise on top of the file's own orientation
 };
 
 // Every variable the screens share lives in this one struct, so one assignment resets them all
@@ -68,6 +69,7 @@ struct SharedState {
     QStringList G_PhotoMM;
     QStringList G_PhotoDD;
     QStringList G_PhotoTitle;
+    QVector<Int16> G_PhotoTurn; // quarter turns clockwise, as ka_kaiten
     int G_PhotoIndex = 0;
     QString G_PhotoFolder;
     QString G_PhotoName;
@@ -78,6 +80,7 @@ struct SharedState {
     Int16 G_ShowTitle = 0;
     Int16 G_ShowHosoku = 0;
     int G_ViewIndex = 0;
+    int G_ViewPhoto = 0; // the single view's photo: 1-based in G_PlayList, 0 for none
     QString G_PreviewTitle;
     QString G_ViewHosoku;
 
@@ -123,6 +126,7 @@ inline QStringList& G_PhotoYY = Shared.G_PhotoYY;
 inline QStringList& G_PhotoMM = Shared.G_PhotoMM;
 inline QStringList& G_PhotoDD = Shared.G_PhotoDD;
 inline QStringList& G_PhotoTitle = Shared.G_PhotoTitle;
+inline QVector<Int16>& G_PhotoTurn = Shared.G_PhotoTurn;
 inline int& G_PhotoIndex = Shared.G_PhotoIndex;
 inline QString& G_PhotoFolder = Shared.G_PhotoFolder;
 inline QString& G_PhotoName = Shared.G_PhotoName;
@@ -132,6 +136,7 @@ inline QVector<PlayItem>& G_PlayList = Shared.G_PlayList;
 inline Int16& G_ShowTitle = Shared.G_ShowTitle;
 inline Int16& G_ShowHosoku = Shared.G_ShowHosoku;
 inline int& G_ViewIndex = Shared.G_ViewIndex;
+inline int& G_ViewPhoto = Shared.G_ViewPhoto;
 inline QString& G_PreviewTitle = Shared.G_PreviewTitle;
 inline QString& G_ViewHosoku = Shared.G_ViewHosoku;
 inline QString& G_EditScreenYY = Shared.G_EditScreenYY;

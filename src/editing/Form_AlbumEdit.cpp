@@ -6,6 +6,7 @@
 #include "master/Calendar.h"
 #include "master/EraTable.h"
 
+#include "db/PhotoTurns.h"
 #include "input/Form_CommonInput.h"
 #include "input/Form_CreateInputLogic.h"
 #include "input/Form_EditInput.h"
@@ -55,7 +56,8 @@ void OpenEditInput(QWidget* owner)
 Form_AlbumEdit::Form_AlbumEdit(QWidget* parent) : TileScreen(parent, OpenEditInput)
 {
     buildControls();
-    SetReadingOrder({m_ba, m_ymd, m_ba1, m_gengou, m_yy, m_mm, m_dd, m_pending});
+    BuildTurnControls();
+    SetReadingOrder({m_ba, m_ymd, m_ba1, m_gengou, m_yy, m_mm, m_dd, m_pending, m_turnMarked});
     OpenDatabase();
     FillBa();
     FillBa1();
@@ -90,6 +92,7 @@ void Form_AlbumEdit::SetLoadedControls(bool loaded)
     m_firstAll->setEnabled(loaded);
     m_secondAll->setEnabled(loaded);
     m_cancelAll->setEnabled(loaded);
+    m_turnMarked->setEnabled(loaded);
 }
 
 void Form_AlbumEdit::FillBa()
@@ -265,6 +268,7 @@ void Form_AlbumEdit::S_PhotoLoad()
         rec.Get(u"Ka_mm", key.mm);
         rec.Get(u"Ka_dd", key.dd);
         rec.Get(u"ka_baid", key.what);
+        rec.Get(u"ka_kaiten", G_PhotoTurn[i]);
         m_marks[i].Fav = fav.trimmed().isEmpty() ? u"0"_s : fav.trimmed();
         G_PhotoFile[i] = F_ZeroPad(serial, 5) + u"."_s + type;
         G_PhotoTitle[i] = title;
@@ -441,6 +445,38 @@ void Form_AlbumEdit::S_New_Click()
         m_ymdIndex = again;
         S_PhotoLoad();
     }
+}
+
+QVector<int> Form_AlbumEdit::MarkedPhotos() const
+{
+    QVector<int> photos;
+    for (int p = 0; p < m_marks.size(); ++p) {
+        if (m_marks.at(p).Mark == kMarkFirst) {
+            photos << p;
+        }
+    }
+    return photos;
+}
+
+// A turn is kept in the album at once, apart from the marks that 修正 saves: the photo's file stays
+// as it is, so nothing else of the album changes with it.
+bool Form_AlbumEdit::StoreTurns(const QVector<int>& photos, const QVector<int>& turns)
+{
+    QVector<PhotoTurnChange> changes;
+    for (qsizetype i = 0; i < photos.size() && i < turns.size(); ++i) {
+        const int p = photos.at(i);
+        if (p < 0 || p >= m_keys.size()) {
+            continue;
+        }
+        const PhotoKey& key = m_keys.at(p);
+        const QString& file = G_PhotoFile.value(p);
+        changes.append({{key.yy, key.mm, key.what, file.left(5).toInt(), file.mid(6)}, turns.at(i)});
+    }
+    if (!F_SavePhotoTurns(m_db, changes)) {
+        Zel_MsgError(this, u"写真の向きを保存できません。"_s);
+        return false;
+    }
+    return true;
 }
 
 void Form_AlbumEdit::ForgetPhotos()

@@ -25,6 +25,8 @@ protected:
     int PhotoCount() const override { return int(m_marks.size()); }
     void NamePhoto(int p) override;
     void ForgetPhotos() override;
+    QVector<int> MarkedPhotos() const override;
+    bool StoreTurns(const QVector<int>& photos, const QVector<int>& turns) override;
 
 private:
     void buildControls();

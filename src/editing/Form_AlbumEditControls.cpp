@@ -45,7 +45,9 @@ void Form_AlbumEdit::S_Layout()
     Zel_Place(m_afterLabels[1], 840, 1140, 1200, 240);
     Zel_Place(m_ba1, 5, 1440, kPanel, kBoxHeight);
     PlaceDateControls(2100);
-    Zel_Place(m_pending, 0, 2880, kPanel, std::max(600, H - 4000));
+    const int pendingHeight = std::max(600, H - 4600);
+    Zel_Place(m_pending, 0, 2880, kPanel, pendingHeight);
+    Zel_Place(m_turnMarked, 5, 2880 + pendingHeight + 80, kPanel - 10, kButtonHeight);
 
     const int rows = std::clamp(int(G_EditY), 1, 6);
     const int buttonTop = rows * ((H - 1200) / rows) + 100;

@@ -160,9 +160,11 @@ void Form_CreateInput::buildControls()
     for (QLineEdit* box : {m_yy, m_mm, m_dd, m_coment}) {
         box->installEventFilter(this);
     }
+    buildTurnButtons();
     QVector<QWidget*> order{m_photo, m_yy, m_mm, m_dd, m_cameraDate, m_ba, m_coment};
     order += m_picker->ListControls();
     order += m_picker->HelpControls();
+    order += {m_turns[0], m_turns[1], m_turns[2]};
     order.push_back(m_end);
     for (qsizetype i = 1; i < order.size(); ++i) {
         setTabOrder(order[i - 1], order[i]);
@@ -176,6 +178,48 @@ void Form_CreateInput::buildControls()
     connect(m_end, &QPushButton::clicked, this, &Form_CreateInput::S_End_Click);
     connect(m_cameraDate, &QPushButton::clicked, this, &Form_CreateInput::S_CameraDate_Click);
     connect(m_picker, &PersonPicker::hojyoChosen, this, &Form_CreateInput::Hojyo_Chosen);
+}
+
+void Form_CreateInput::buildTurnButtons()
+{
+    static constexpr std::array<std::pair<const char16_t*, const char16_t*>, 3> kTurns = {
+        {{u"S_TurnLeft", u"左に回す"}, {u"S_TurnRight", u"右に回す"}, {u"S_TurnFlip", u"上下を反転"}}};
+    for (std::size_t i = 0; i < kTurns.size(); ++i) {
+        auto* button = new PictureButton(QString::fromUtf16(kTurns.at(i).second), this);
+        button->setObjectName(QString::fromUtf16(kTurns.at(i).first));
+        button->setFace(QString::fromUtf16(kButtonFace));
+        button->setAutoDefault(false);
+        // Beside 閉じる, under the person lists.
+        Zel_Place(button, 5880 + int(i) * 1770, 5670, 1650, 495);
+        m_turns.at(i) = button;
+    }
+    connect(m_turns[0], &QPushButton::clicked, this, &Form_CreateInput::S_TurnLeft_Click);
+    connect(m_turns[1], &QPushButton::clicked, this, &Form_CreateInput::S_TurnRight_Click);
+    connect(m_turns[2], &QPushButton::clicked, this, &Form_CreateInput::S_TurnFlip_Click);
+}
+
+void Form_CreateInput::S_TurnLeft_Click()
+{
+    turn(TurnAction::Left);
+}
+
+void Form_CreateInput::S_TurnRight_Click()
+{
+    turn(TurnAction::Right);
+}
+
+void Form_CreateInput::S_TurnFlip_Click()
+{
+    turn(TurnAction::Flip);
+}
+
+void Form_CreateInput::turn(TurnAction action)
+{
+    if (G_Lock == 1 || !m_valid || m_p >= G_PhotoTurn.size()) {
+        return;
+    }
+    G_PhotoTurn[m_p] = Int16(Zel_TurnAfter(G_PhotoTurn[m_p], action));
+    loadPicture();
 }
 
 void Form_CreateInput::offerCameraDate()

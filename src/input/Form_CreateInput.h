@@ -6,6 +6,7 @@
 // persons, which win over the screen's and the common values. The editing screen's twin
 // (Form_EditInput) is this screen with its own texts, preview and way of storing.
 
+#include "platform/PhotoTurn.h"
 #include "platform/PictureLoader.h"
 
 #include "master/Calendar.h"
@@ -17,6 +18,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <array>
 #include <optional>
 
 class QComboBox;
@@ -69,6 +71,11 @@ private Q_SLOTS:
     void S_End_Click();
     void Hojyo_Chosen();
     void S_CameraDate_Click();
+    // 左に回す, 右に回す, 上下を反転: the photo's turn (G_PhotoTurn), kept by the screen that opened this
+    // one.
+    void S_TurnLeft_Click();
+    void S_TurnRight_Click();
+    void S_TurnFlip_Click();
     // Offers the photo's camera date when it has one the album may use; says why not otherwise.
     void offerCameraDate();
 
@@ -82,6 +89,8 @@ private:
     };
 
     void buildControls();
+    void buildTurnButtons();
+    void turn(TurnAction action);
     void loadPicture();
     void loadWhats();
     // Moves the focus on once box is full, while ChangeOn is on.
@@ -108,7 +117,8 @@ private:
     PersonPicker* m_picker = nullptr;
     PictureButton* m_end = nullptr;
     PictureButton* m_cameraDate = nullptr;
-    QDate m_taken; // the camera's date, when it may fill the date boxes
+    std::array<PictureButton*, 3> m_turns{}; // S_TurnLeft, S_TurnRight, S_TurnFlip
+    QDate m_taken;                           // the camera's date, when it may fill the date boxes
 };
 
 using Form_アルバム作成個別入力 = Form_CreateInput;

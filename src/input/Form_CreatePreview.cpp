@@ -26,6 +26,7 @@ bool PhotoBox::ShowPicture(PictureLoader& loader, const QString& path, const QRe
     PictureRequest request;
     request.path = path;
     request.fit = [fit, size = box.size()](const QSize& natural) { return fit(natural, size); };
+    request.turn = F_InputPhotoTurn();
     PictureResult result;
     {
         // A whole photo of many megapixels is decoded here, while the user waits.
@@ -59,6 +60,11 @@ void PhotoBox::keyPressEvent(QKeyEvent* event)
         return;
     }
     QLabel::keyPressEvent(event);
+}
+
+int F_InputPhotoTurn()
+{
+    return G_PhotoTurn.value(G_PhotoIndex);
 }
 
 QString F_InputPhotoPath()

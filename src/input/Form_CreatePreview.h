@@ -17,7 +17,8 @@ public:
     explicit PhotoBox(QWidget* parent);
 
     // Loads path into box (the form's coordinates) through the picture pipeline; the picture goes
-    // where fit puts it inside the box. A picture that cannot be loaded leaves the box empty.
+    // where fit puts it inside the box, turned as the photo being input is (F_InputPhotoTurn). A
+    // picture that cannot be loaded leaves the box empty.
     // Returns whether a picture is shown.
     bool ShowPicture(PictureLoader& loader, const QString& path, const QRect& box,
                      const std::function<QRect(const QSize& natural, const QSize& box)>& fit);
@@ -32,6 +33,8 @@ protected:
 
 // The photo being input: G_PhotoFolder + "/" + G_PhotoName.
 QString F_InputPhotoPath();
+// Its turn: G_PhotoTurn of G_PhotoIndex.
+int F_InputPhotoTurn();
 
 class Form_CreatePreview : public Zel_Screen {
     Q_OBJECT

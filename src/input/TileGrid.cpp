@@ -10,10 +10,12 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QTimer>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -22,6 +24,7 @@ constexpr int kChoiceHeight = 300; // twips of an option button or the check box
 constexpr int kPictureLeft = 30;
 constexpr int kPictureTop = 120;
 constexpr int kChoiceLeft = 100;
+constexpr int kTurnWidth = 560; // twips of the turn menu's button over the picture's top right
 // A page whose pictures come from thumbnails is up sooner than a bar could be seen: the bar is
 // shown only for a page that is still decoding after this long.
 constexpr int kProgressDelayMs = 250;
@@ -96,6 +99,23 @@ TileGrid::TileGrid(const Style& style, QWidget* parent) : QWidget(parent), m_sty
                 }
             });
         }
+        t.turn = new QToolButton(t.frame);
+        t.turn->setObjectName(Indexed(u"S_Turn", k));
+        t.turn->setText(u"回す"_s);
+        t.turn->setToolTip(u"写真の向きを変える"_s);
+        t.turn->setPopupMode(QToolButton::InstantPopup);
+        t.turn->setFocusPolicy(Qt::StrongFocus);
+        auto* menu = new QMenu(t.turn);
+        static constexpr std::array<std::pair<const char16_t*, TurnAction>, 3> kTurns = {
+            {{u"左に回す", TurnAction::Left},
+             {u"右に回す", TurnAction::Right},
+             {u"上下を反転", TurnAction::Flip}}};
+        for (const auto& [text, action] : kTurns) {
+            // triggered: a click, a key in the menu and a screen reader's action alike.
+            connect(menu->addAction(QString::fromUtf16(text)), &QAction::triggered, this,
+                    [this, k, action] { Q_EMIT turnChosen(k, action); });
+        }
+        t.turn->setMenu(menu);
         t.fav = new QCheckBox(u"お気に入り"_s, t.frame);
         t.fav->setObjectName(Indexed(u"お気に入り", k));
         connect(t.fav, &QCheckBox::toggled, this, [this, k](bool checked) {
@@ -111,7 +131,7 @@ QList<QWidget*> TileGrid::TabOrder() const
 {
     QList<QWidget*> order;
     for (const Tile& t : m_tiles) {
-        order << t.image;
+        order << t.image << t.turn;
         for (QRadioButton* option : t.options) {
             order << option;
         }
@@ -165,6 +185,9 @@ void TileGrid::PlaceInside(Tile& t, const QSize& size)
     Zel_Place(t.camera, kPictureLeft, kPictureTop + std::max(0, boxHeight - 260), boxWidth,
               std::min(260, boxHeight));
     Zel_Place(t.registered, kPictureLeft, kPictureTop, boxWidth, std::min(520, boxHeight));
+    Zel_Place(t.turn, kPictureLeft + std::max(0, boxWidth - kTurnWidth), kPictureTop,
+              std::min(kTurnWidth, boxWidth), std::min(kChoiceHeight, boxHeight));
+    t.turn->raise();
 }
 
 QSize TileGrid::BoxSize() const
@@ -249,6 +272,8 @@ void TileGrid::DrawPage(const QVector<TileContent>& tiles, bool enlarge, QProgre
                 ->setAccessibleName(m_style.options.at(static_cast<std::size_t>(o)) + u" "_s + c.name);
         }
         t.fav->setAccessibleName(u"お気に入り "_s + c.name);
+        t.turn->setAccessibleName(u"回す "_s + c.name);
+        t.turn->setVisible(!c.mark.Done);
         t.done->setVisible(c.mark.Done);
         t.registered->hide();
         t.image->setVisible(!c.mark.Done);
@@ -259,9 +284,10 @@ void TileGrid::DrawPage(const QVector<TileContent>& tiles, bool enlarge, QProgre
         ShowMark(k, c.mark.Done ? PhotoMark{} : c.mark);
         t.frame->show();
         if (!c.mark.Done) {
-            requests.append({k, c.path, [box, enlarge](const QSize& natural) {
-                                 return Zel_FitInBox(natural, box, enlarge);
-                             }});
+            requests.append(
+                {k, c.path,
+                 [box, enlarge](const QSize& natural) { return Zel_FitInBox(natural, box, enlarge); },
+                 c.turn});
         }
     }
     if (m_progress) {
@@ -308,6 +334,7 @@ void TileGrid::ShowRegistered(int k, const QString& text)
     t.registered->setAccessibleName(text.isEmpty() ? QString() : text + u" "_s + t.name);
     t.registered->setVisible(!text.isEmpty() && !t.done->isVisible());
     t.registered->raise();
+    t.turn->raise();
 }
 
 void TileGrid::ShowCameraDate(int k, const QString& text)

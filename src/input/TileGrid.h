@@ -3,6 +3,7 @@
 #include "TileMarks.h"
 
 #include "platform/BusyPointer.h"
+#include "platform/PhotoTurn.h"
 #include "platform/PictureLoader.h"
 
 #include <QDate>
@@ -17,6 +18,7 @@ class QFrame;
 class QLabel;
 class QProgressBar;
 class QRadioButton;
+class QToolButton;
 
 // What a tile screen shows on one tile of a page.
 struct TileContent {
@@ -24,11 +26,13 @@ struct TileContent {
     QString name; // tooltip and the name in the tile's accessible names
     PhotoMark mark;
     bool moveAllowed = true; // the second option (移動) may be chosen
+    int turn = 0;            // the album's quarter turns clockwise, applied as the tile is drawn
 };
 
 // The 36 tiles of the creation and editing screens: Frame2(k) holding Image1(k), the three mark
-// options Option1/2/3(k), お気に入り(k) and L_Label(k) ("複写・移動済み"). The grid draws marks and
-// pictures and reports what the user does; the screen owns the marks and their rules.
+// options Option1/2/3(k), お気に入り(k), L_Label(k) ("複写・移動済み") and S_Turn(k) ("回す", a menu of
+// 左に回す, 右に回す and 上下を反転 over the picture's top right). The grid draws marks and pictures and
+// reports what the user does; the screen owns the marks, the turns and their rules.
 class TileGrid : public QWidget {
     Q_OBJECT
 public:
@@ -69,7 +73,8 @@ public:
     QFrame* Frame(int k) const { return m_tiles.at(static_cast<std::size_t>(k)).frame; }
     QLabel* Image(int k) const { return m_tiles.at(static_cast<std::size_t>(k)).image; }
     QRadioButton* Option(int k, int which) const;
-    // Tile by tile: the picture, the three options, the check box.
+    QToolButton* TurnButton(int k) const { return m_tiles.at(static_cast<std::size_t>(k)).turn; }
+    // Tile by tile: the picture, its turn menu, the three options, the check box.
     QList<QWidget*> TabOrder() const;
     QCheckBox* Favourite(int k) const { return m_tiles.at(static_cast<std::size_t>(k)).fav; }
 
@@ -77,6 +82,7 @@ Q_SIGNALS:
     void markChosen(int tile, int option); // 0, 1, 2 as the mark codes
     void favouriteClicked(int tile, bool checked);
     void pictureClicked(int tile);
+    void turnChosen(int tile, TurnAction action);
     void optionLeft(int tile);
     // Tile's picture has come, and its file carries the camera's date.
     void cameraDateRead(int tile, const QDate& taken);
@@ -95,6 +101,7 @@ private:
         QLabel* done = nullptr;
         QLabel* camera = nullptr;
         QLabel* registered = nullptr;
+        QToolButton* turn = nullptr;
         QString name;
     };
     void PlaceInside(Tile& tile, const QSize& size);

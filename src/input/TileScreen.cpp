@@ -313,10 +313,20 @@ void TileScreen::Image1_Click(int tile)
     G_PhotoIndex = p;
     S_IndividualInputPrepare(p, m_yy->text(), m_mm->text(), m_dd->text());
     NamePhoto(p);
+    const int turn = TileTurn(p);
+    if (G_PhotoTurn.size() > p) {
+        G_PhotoTurn[p] = Int16(turn);
+    }
     if (openIndividualInput) {
         openIndividualInput(this);
     }
     S_IndividualInputReturn(p, m_yy->text(), m_mm->text(), m_dd->text());
+    // A turn given in the individual input is kept as one given on the tile.
+    if (G_PhotoTurn.value(p) != turn) {
+        const int turned = G_PhotoTurn.value(p);
+        G_PhotoTurn[p] = Int16(turn);
+        SetTurns({p}, {turned});
+    }
 }
 
 void TileScreen::DrawCurrentPage()
@@ -328,6 +338,7 @@ void TileScreen::DrawCurrentPage()
     QVector<TileContent> tiles;
     for (int j = 0; j < m_paging.TilesShown(); ++j) {
         tiles.append(PageTile(m_paging.pageTop + j));
+        tiles.back().turn = TileTurn(m_paging.pageTop + j);
     }
     m_grid->DrawPage(tiles, G_EditZoom != 0, m_progress);
     for (int j = 0; j < tiles.size(); ++j) {

@@ -4,6 +4,7 @@
 #include "TileMarks.h"
 #include "input/CameraDateUse.h"
 
+#include "db/Zel_ConstDef.h"
 #include "master/Zel_Screen.h"
 
 #include <QList>
@@ -74,6 +75,15 @@ protected:
     void ShowPending(const QStringList& lines);
     // Closes the screen for good, forgetting its photos.
     void Finish();
+    // S_TurnMarked ("印の写真を回す"), a menu of the three turns for every marked photo at once; each
+    // screen places it in its panel. Connects the tiles' own turn menus too.
+    void BuildTurnControls();
+    // The user turned photos: new turns from G_PhotoTurn, kept by StoreTurns, then the page is drawn
+    // again. Nothing while the album is locked.
+    void TurnPhotos(const QVector<int>& photos, TurnAction action);
+    // Sets the turns of photos (parallel lists); false, with G_PhotoTurn as it was, when they could not
+    // be kept.
+    bool SetTurns(const QVector<int>& photos, const QVector<int>& turns);
 
     virtual void S_Layout() = 0;
     virtual void S_New_Click() = 0;
@@ -89,6 +99,13 @@ protected:
     // Tells the individual input which photo p is.
     virtual void NamePhoto(int p) = 0;
     virtual void ForgetPhotos() { m_marks.clear(); }
+    // The photos 印の写真を回す turns.
+    virtual QVector<int> MarkedPhotos() const = 0;
+    // Keeps new turns before G_PhotoTurn takes them: the editing screen writes them into the album at
+    // once; the creation screen keeps them for registration. False after telling the user why not.
+    virtual bool StoreTurns(const QVector<int>& /*photos*/, const QVector<int>& /*turns*/) { return true; }
+    // The turn tile f is drawn with.
+    virtual int TileTurn(int f) { return G_PhotoTurn.value(f); }
 
     void DateChanged(QLineEdit* box, int length, QWidget* next);
     // Shows a loaded tile's camera date, marked when it may not be used.
@@ -118,6 +135,7 @@ protected:
     PictureButton* m_next = nullptr;
     PictureButton* m_new = nullptr;
     PictureButton* m_end = nullptr;
+    PictureButton* m_turnMarked = nullptr;
 
     QVector<PhotoMark> m_marks;
     EraList m_eras; // read with the era choice; judges camera dates

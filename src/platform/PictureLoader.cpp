@@ -1,6 +1,7 @@
 #include "PictureLoader.h"
 #include "FindFile.h"
 
+#include "PhotoTurn.h"
 #include "PictureSource.h"
 #include "Pictures.h"
 #include "ThumbnailCache.h"
@@ -155,20 +156,21 @@ PictureResult PictureLoader::Impl::load(const PictureRequest& request)
     if (natural->isEmpty()) {
         return result;
     }
-    const QRect rect = request.fit ? request.fit(*natural) : QRect(QPoint(), *natural);
-    result.natural = *natural;
+    const QSize shown = Zel_TurnedSize(*natural, request.turn);
+    const QRect rect = request.fit ? request.fit(shown) : QRect(QPoint(), shown);
+    result.natural = shown;
     if (rect.isEmpty()) {
         return result; // a box of no size: nothing to draw
     }
     CacheKey wanted = key;
-    wanted.size = rect.size();
+    wanted.size = Zel_TurnedSize(rect.size(), request.turn);
     {
         QMutexLocker lock(&mutex);
         while (decoding.contains(wanted)) {
             decoded.wait(&mutex);
         }
         if (const QImage* image = images.object(wanted)) {
-            result.image = *image;
+            result.image = Zel_TurnImage(*image, request.turn);
             result.rect = rect;
             return result;
         }
@@ -181,14 +183,17 @@ PictureResult PictureLoader::Impl::load(const PictureRequest& request)
     QImage image = picture(info, *source, *natural, wanted.size);
     QRect shown = rect;
     const QSize real = source->natural();
-    if (!image.isNull() && real != claimed && real != *natural) {
+    const bool corrected = !image.isNull() && real != claimed && real != *natural;
+    if (corrected) {
         // The picture itself is of another size than its header claimed: it is placed by its own.
-        shown = request.fit ? request.fit(real) : QRect(QPoint(), real);
-        result.natural = real;
+        const QSize realShown = Zel_TurnedSize(real, request.turn);
+        shown = request.fit ? request.fit(realShown) : QRect(QPoint(), realShown);
+        result.natural = realShown;
+        const QSize stored = Zel_TurnedSize(shown.size(), request.turn);
         if (shown.isEmpty()) {
             image = {};
-        } else if (image.size() != shown.size()) {
-            image = image.scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        } else if (image.size() != stored) {
+            image = image.scaled(stored, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         }
     }
     QMutexLocker lock(&mutex);
@@ -200,13 +205,14 @@ PictureResult PictureLoader::Impl::load(const PictureRequest& request)
         naturals.insert(key, new Header{QSize(), result.taken});
         return result;
     }
-    if (result.natural != *natural) {
-        naturals.insert(key, new Header{result.natural, result.taken});
-        wanted.size = shown.size();
+    if (corrected) {
+        naturals.insert(key, new Header{real, result.taken});
+        wanted.size = image.size();
     }
-    result.image = image;
+    result.image = Zel_TurnImage(image, request.turn);
     result.rect = shown;
-    images.insert(wanted, new QImage(std::move(image)), costOf(result.image));
+    const qsizetype cost = costOf(image);
+    images.insert(wanted, new QImage(std::move(image)), cost);
     return result;
 }
 

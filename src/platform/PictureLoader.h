@@ -30,7 +30,8 @@ QImage Zel_DecodePicture(const QString& path, const QSize& size = QSize());
 // version of it failed before (the desktop thumbnail cache's failure entry). Reads the header only.
 bool Zel_PictureShows(const QString& path);
 
-// Where a picture of the given natural size goes inside its box; each screen has its own rule.
+// Where a picture of the given natural size (as shown: turned by the request's turn) goes inside its
+// box; each screen has its own rule.
 // Never called with an empty natural size. It runs on a worker thread: capture the box by value
 // (Zel_FitInBox with the box's size), never read a widget from it.
 using PictureFit = std::function<QRect(const QSize& natural)>;
@@ -39,6 +40,7 @@ struct PictureRequest {
     int slot = 0;   // the caller's tile number, handed back with the result
     QString path;   // case-insensitive lookup of the stored name is done by the loader
     PictureFit fit; // gives the rectangle, so the decode size
+    int turn = 0;   // the album's quarter turns clockwise on top of the file's own orientation
 };
 
 struct PictureResult {
@@ -46,7 +48,7 @@ struct PictureResult {
     QString path;
     QImage image;    // null when the picture could not be loaded: the tile is left empty
     QRect rect;      // from the fit; empty when the picture could not be loaded or its box has no size
-    QSize natural;   // empty when the picture could not be loaded
+    QSize natural;   // as shown, turned; empty when the picture could not be loaded
     QDateTime taken; // the camera's date from the file's EXIF block; invalid when it has none
 };
 
@@ -54,7 +56,8 @@ struct PictureResult {
 // page drops every result of the pages before it, so a slow page never lands on a newer one.
 // A small cache (path, modification time, decode size) makes going back to a page instant; the
 // desktop's thumbnail cache makes a page seen in an earlier run (or by the file manager) come up at once.
-// Results of one page arrive in the order they finish, each with its slot.
+// Results of one page arrive in the order they finish, each with its slot. Both caches hold the file's
+// own upright picture; a request's turn is applied to what comes out of them.
 class PictureLoader : public QObject {
     Q_OBJECT
 public:

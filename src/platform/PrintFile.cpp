@@ -1,6 +1,7 @@
 #include "PrintFile.h"
 #include "FindFile.h"
 
+#include "PhotoTurn.h"
 #include "PictureSource.h"
 #include "Pictures.h"
 
@@ -105,16 +106,18 @@ PrintFailure checkFile(const QString& path)
     }
     return PrintFailure::None;
 }
-// CUPS prints the stored pixels and reads neither HEIF nor WebP: such a photo goes as an upright
-// JPEG copy at full size. A photo that is not a picture at all goes as it is, for lp to judge.
-std::unique_ptr<QTemporaryFile> uprightCopy(const QString& path, PrintFailure& failure)
+// CUPS prints the stored pixels and reads neither HEIF nor WebP, and knows nothing of the album's turn:
+// such a photo goes as an upright JPEG copy at full size. A photo that is not a picture at all goes as it is,
+// for lp to judge.
+std::unique_ptr<QTemporaryFile> uprightCopy(const QString& path, int turn, PrintFailure& failure)
 {
     PictureSource source(path);
     const QByteArray kind = source.kind();
-    if (kind.isEmpty() || (source.storedUpright() && kind != "heif" && kind != "webp")) {
+    const bool turned = Zel_NormalTurn(turn) != 0;
+    if (kind.isEmpty() || (source.storedUpright() && !turned && kind != "heif" && kind != "webp")) {
         return {};
     }
-    QImage image = source.decode(QSize());
+    QImage image = Zel_TurnImage(source.decode(QSize()), turn);
     if (image.isNull()) {
         failure = PrintFailure::BadFormat;
         return {};
@@ -194,7 +197,7 @@ PrintFailure Zel_ClassifyPrintResult(const PrintCommandResult& result)
     return PrintFailure::Other;
 }
 
-PrintFailure Zel_PrintFile(const QString& path, const QString& printer, int copies)
+PrintFailure Zel_PrintFile(const QString& path, const QString& printer, int copies, int turn)
 {
     // Stored names may differ in case from the names derived from the records.
     const QString found = Zel_FindFile(path);
@@ -218,7 +221,7 @@ PrintFailure Zel_PrintFile(const QString& path, const QString& printer, int copi
     }
     PrintFailure copyFailure = PrintFailure::None;
     // Removed when this returns: lp has sent the data to the scheduler by then.
-    const std::unique_ptr<QTemporaryFile> upright = uprightCopy(file, copyFailure);
+    const std::unique_ptr<QTemporaryFile> upright = uprightCopy(file, turn, copyFailure);
     if (copyFailure != PrintFailure::None) {
         return copyFailure;
     }

@@ -7,10 +7,10 @@
 
 // Printing hands the photo file itself to CUPS (`lp`), on the printer and with the copies chosen
 // in the printer set-up. The file is checked first, so the common reasons are told apart even
-// where lp would only say "cannot open". A photo stored turned (EXIF orientation), or of a type
-// CUPS cannot read (HEIF, WebP), goes as a temporary upright JPEG instead, removed once lp has queued
-// it: at the size of the decoded picture (never the size its header claims), and at most
-// kMaxOutputPixels.
+// where lp would only say "cannot open". A photo stored turned (EXIF orientation) or turned in the
+// album, or of a type CUPS cannot read (HEIF, WebP), goes as a temporary upright JPEG instead,
+// removed once lp has queued it: at the size of the decoded picture (never the size its header
+// claims), and at most kMaxOutputPixels.
 enum class PrintFailure {
     None,
     OutOfResources,
@@ -26,7 +26,8 @@ enum class PrintFailure {
 // The message shown for a failure; empty for None.
 QString Zel_PrintFailureText(PrintFailure failure);
 
-PrintFailure Zel_PrintFile(const QString& path, const QString& printer, int copies);
+// `turn`: the album's quarter turns clockwise (ka_kaiten); a turned photo goes as an upright copy.
+PrintFailure Zel_PrintFile(const QString& path, const QString& printer, int copies, int turn = 0);
 
 // The command as it is run: program and arguments, never through a shell.
 struct PrintCommand {

@@ -280,12 +280,19 @@ void Form_Player::Image1_Click(int tile)
     m_logic.PauseForView();
     sync();
     G_ViewIndex = tile + 1;
+    G_ViewPhoto = m_tiles[tile].photo;
     G_ViewHosoku = m_tiles[tile].hosoku->text();
     G_PreviewTitle = m_tiles[tile].coment->text();
+    const int photo = G_ViewPhoto;
+    const int turn = photo >= 1 && photo <= PlayCount() ? G_PlayList[photo - 1].turn : 0;
     if (singleViewOpener()) {
         singleViewOpener()(this);
     }
     G_ViewIndex = 0;
+    G_ViewPhoto = 0;
+    if (photo >= 1 && photo <= PlayCount() && G_PlayList[photo - 1].turn != turn) {
+        redrawPhoto(photo);
+    }
     m_logic.ResumeAfterView();
     sync();
 }
@@ -305,6 +312,8 @@ Form_Player::PendingTile Form_Player::S_FillTile(int photo) const
     p.titleShown = !p.title.isEmpty() && G_ShowTitle == 1;
     p.hosokuShown = G_ShowHosoku == 1;
     p.enlarge = m_enlarge;
+    p.turn = item.turn;
+    p.photo = photo;
     const QRect area = S_PictureArea(m_layout, p.titleShown, p.hosokuShown);
     p.area = Zel_TwipsRect(area.x(), area.y(), area.width(), area.height());
     return p;
@@ -318,6 +327,7 @@ PictureRequest Form_Player::request(int tile, const PendingTile& pending) const
     r.fit = [box = pending.area.size(), enlarge = pending.enlarge](const QSize& natural) {
         return S_PictureFit(natural, QRect(QPoint(), box), enlarge);
     };
+    r.turn = pending.turn;
     return r;
 }
 
@@ -331,6 +341,23 @@ void Form_Player::showStep(const StepOutcome& step)
             m_pending.insert(fill.tile, S_FillTile(fill.photo));
         }
     }
+    loadPending();
+}
+
+void Form_Player::redrawPhoto(int photo)
+{
+    for (int tile = 0; tile < m_logic.grid().tiles() && tile < kPlayMaxTiles; ++tile) {
+        if (m_tiles[tile].photo == photo) {
+            m_pending.insert(tile, S_FillTile(photo));
+        }
+    }
+    if (!m_pending.isEmpty()) {
+        loadPending();
+    }
+}
+
+void Form_Player::loadPending()
+{
     // Tiles of an earlier step whose pictures have not arrived yet go along with this page.
     QVector<PictureRequest> requests;
     requests.reserve(m_pending.size());
@@ -386,6 +413,7 @@ void Form_Player::showTile(int tile, const PendingTile& p, const PictureResult& 
     t.image->show();
     t.frame->setAccessibleDescription(p.title.isEmpty() ? p.hosoku : p.title + u' ' + p.hosoku);
     t.frame->show();
+    t.photo = p.photo;
     if (tile < G_PhotoFile.size()) {
         G_PhotoFile[tile] = p.path;
     }

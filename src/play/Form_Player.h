@@ -91,6 +91,7 @@ private:
         TilePicture* image = nullptr;
         QLineEdit* coment = nullptr;
         QLineEdit* hosoku = nullptr;
+        int photo = 0; // 1-based in the play list; 0 while empty
     };
     // A tile's new photo with its texts, shown together once its picture has arrived.
     struct PendingTile {
@@ -100,6 +101,8 @@ private:
         bool titleShown = false;
         bool hosokuShown = false;
         bool enlarge = false;
+        int turn = 0;
+        int photo = 0;
         QRect area; // pixels, in the tile
     };
 
@@ -113,6 +116,9 @@ private:
     PictureRequest request(int tile, const PendingTile& pending) const;
     void showTile(int tile, const PendingTile& pending, const PictureResult& result);
     void prefetchNext();
+    // Draws again every tile that shows the photo (after the single view turned it).
+    void redrawPhoto(int photo);
+    void loadPending();
     int PlayCount() const;
 
     PlayerLogic m_logic;

@@ -67,9 +67,10 @@ void SerialSearch::Take(int what, int yy, int mm, int serial, const QString& typ
 bool F_InsertPhoto(Zel_DBAccess& db, const PhotoValues& values, int serial, const QString& fav,
                    const QString& type)
 {
-    return db.F_MDBInsert(
-        u"管理DB"_s, QString::fromUtf16(kPhotoFields), u"?,?,?,?,?,?,?,?,?"_s,
-        {values.yy, values.mm, values.dd, values.what, serial, fav, values.title, values.personCode(), type});
+    return db.F_MDBInsert(u"管理DB"_s, QString::fromUtf16(kPhotoFields) + u",ka_kaiten"_s,
+                          u"?,?,?,?,?,?,?,?,?,?"_s,
+                          {values.yy, values.mm, values.dd, values.what, serial, fav, values.title,
+                           values.personCode(), type, values.turn});
 }
 
 bool F_InsertPhoto(Zel_DBAccess& db, const PhotoValues& values, int serial, const QString& fav,
@@ -78,10 +79,10 @@ bool F_InsertPhoto(Zel_DBAccess& db, const PhotoValues& values, int serial, cons
     if (fingerprint.isEmpty()) {
         return F_InsertPhoto(db, values, serial, fav, type);
     }
-    return db.F_MDBInsert(u"管理DB"_s, QString::fromUtf16(kPhotoFields) + u",ka_hash"_s,
-                          u"?,?,?,?,?,?,?,?,?,?"_s,
+    return db.F_MDBInsert(u"管理DB"_s, QString::fromUtf16(kPhotoFields) + u",ka_kaiten,ka_hash"_s,
+                          u"?,?,?,?,?,?,?,?,?,?,?"_s,
                           {values.yy, values.mm, values.dd, values.what, serial, fav, values.title,
-                           values.personCode(), type, fingerprint});
+                           values.personCode(), type, values.turn, fingerprint});
 }
 
 void S_FolderMake(const QVector<PhotoMark>& marks, const BatchValues& batch)

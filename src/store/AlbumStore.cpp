@@ -113,6 +113,7 @@ PhotoValues F_PhotoValues(int p, const BatchValues& batch)
     v.title = F_EffectiveTitle(G_PhotoTitle.value(p), G_CommonTitle);
     v.persons = F_JoinPersons(G_CommonPersons,
                               untilZero(G_PhotoPersons, qsizetype(p) * (kMaxPersons + 1), kMaxPersons + 1));
+    v.turn = G_PhotoTurn.value(p);
     return v;
 }
 

@@ -51,6 +51,7 @@ struct PhotoValues {
     int what = 0;
     QString title;
     QVector<Int16> persons;
+    int turn = 0; // ka_kaiten
     QString personCode() const { return F_PersonCode(persons); }
 };
 

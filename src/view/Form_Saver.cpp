@@ -119,10 +119,13 @@ void Form_Saver::S_PlacePhoto()
         return;
     }
     const QSize screen = size();
+    const PlayItem& item = G_PlayList.at(m_current);
     const PictureResult picture =
-        m_loader.LoadNow({0, F_PlayItemPath(G_PlayList.at(m_current)), [screen](const QSize& natural) {
+        m_loader.LoadNow({0, F_PlayItemPath(item),
+                          [screen](const QSize& natural) {
                               return Zel_ViewPhotoRect(screen, natural, Zel_Twips(2500), Zel_Twips(500));
-                          }});
+                          },
+                          item.turn});
     // A photo that cannot be loaded leaves the screen empty under its own texts; the show goes on.
     if (picture.image.isNull() || picture.rect.isEmpty()) {
         Image1->clear();

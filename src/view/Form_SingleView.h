@@ -2,7 +2,9 @@
 
 #include "ClockHold.h"
 
+#include "db/Zel_ConstDef.h"
 #include "master/Zel_Screen.h"
+#include "platform/PhotoTurn.h"
 #include "platform/PictureLoader.h"
 
 class PictureButton;
@@ -22,6 +24,10 @@ public:
 public Q_SLOTS:
     void S_Print_Click();
     void S_End_Click();
+    // 左に回す, 右に回す, 上下を反転: the photo's turn is stored in the album at once.
+    void S_TurnLeft_Click();
+    void S_TurnRight_Click();
+    void S_TurnFlip_Click();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -30,12 +36,18 @@ protected:
 private:
     void S_Layout();
     void resumeClock();
+    void Turn(TurnAction action);
+    // The play list's record of the photo shown; null when the view shows no record.
+    PlayItem* Item() const;
 
     QLabel* Image1 = nullptr;
     QLineEdit* T_Hosoku = nullptr;
     QLineEdit* T_Coment = nullptr;
     PictureButton* S_Print = nullptr;
     PictureButton* S_End = nullptr;
+    PictureButton* S_TurnLeft = nullptr;
+    PictureButton* S_TurnRight = nullptr;
+    PictureButton* S_TurnFlip = nullptr;
 
     PictureLoader m_loader;
     QString m_path;

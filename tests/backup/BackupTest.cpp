@@ -1,5 +1,6 @@
 #include "BackupFixture.h"
 
+#include "db/PhotoTurns.h"
 #include "platform/SqliteDb.h"
 #include "store/AlbumStore.h"
 
@@ -176,3 +177,24 @@ TEST_F(BackupTest, FoldersThatCannotTakeTheBackupAreRefused)
 }
 
 } // namespace
+
+// A turn lives in the album database, not in the photo's file: the next backup carries the turn in its
+// database copy and copies no photo again.
+TEST_F(BackupTest, ATurnedPhotoIsNotCopiedAgain)
+{
+    addPhotos(4);
+    QTemporaryDir target;
+    ASSERT_EQ(backup(target.path()).outcome, BackupOutcome::Done);
+    const QString photo = target.filePath(u"00003/200005/00002.JPG"_s);
+    const ino_t before = inode(photo);
+    ASSERT_TRUE(F_SavePhotoTurns(db, {{{2000, 5, 3, 2, u"JPG"_s}, 3}}));
+
+    const BackupResult result = backup(target.path());
+    ASSERT_EQ(result.outcome, BackupOutcome::Done) << result.reason.toStdString();
+    EXPECT_EQ(result.copied, 0);
+    EXPECT_EQ(inode(photo), before);
+    Zel_DBAccess copy;
+    ASSERT_TRUE(copy.F_MDBOpen(QDir(target.path()).filePath(u"zel.qmd"_s)));
+    EXPECT_EQ(F_PhotoTurn(copy, {2000, 5, 3, 2, u"JPG"_s}), 3);
+    expectSameAsAlbum(target.path());
+}

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -302,11 +303,13 @@ TEST_F(AlbumCreate, TabReadsTheScreenAndEnterOpensATile)
         Key(Qt::Key_Tab);
         order << QApplication::focusWidget()->objectName();
     }
-    EXPECT_EQ(order, (QStringList{u"C_Gengou"_s,   u"T_YY"_s,          u"T_MM"_s,          u"T_DD"_s,
-                                  u"C_Ba"_s,       u"Drive1"_s,        u"Dir1"_s,          u"L_CpMv_List"_s,
-                                  u"Image1(0)"_s,  u"Option1(0)"_s,    u"お気に入り(0)"_s, u"Image1(1)"_s,
-                                  u"Option1(1)"_s, u"お気に入り(1)"_s, u"S_Kyotuu_Add"_s,  u"S_Ba_Add"_s,
-                                  u"B_Copy"_s,     u"B_Move"_s,        u"B_Cancel"_s,      u"S_End"_s}));
+    // Each tile: its picture, its turn menu, its options, its favourite.
+    EXPECT_EQ(order, (QStringList{u"C_Gengou"_s,      u"T_YY"_s,         u"T_MM"_s,      u"T_DD"_s,
+                                  u"C_Ba"_s,          u"Drive1"_s,       u"Dir1"_s,      u"L_CpMv_List"_s,
+                                  u"S_TurnMarked"_s,  u"Image1(0)"_s,    u"S_Turn(0)"_s, u"Option1(0)"_s,
+                                  u"お気に入り(0)"_s, u"Image1(1)"_s,    u"S_Turn(1)"_s, u"Option1(1)"_s,
+                                  u"お気に入り(1)"_s, u"S_Kyotuu_Add"_s, u"S_Ba_Add"_s,  u"B_Copy"_s,
+                                  u"B_Move"_s,        u"B_Cancel"_s,     u"S_End"_s}));
     int opened = -1;
     form->openIndividualInput = [&opened](QWidget*) { opened = G_PhotoIndex; };
     ASSERT_TRUE(TabTo(u"Image1(1)"_s));
@@ -510,3 +513,56 @@ TEST_F(AlbumCreate, TenThousandFilesShowTheirFirstPageAndMarkAll)
 }
 
 } // namespace
+
+// A photo turned before it is registered goes in with its turn in its record, byte for byte as its file;
+// browsed again, it is drawn with that turn.
+TEST_F(AlbumCreate, TurnsGivenBeforeRegisteringGoIntoTheRecords)
+{
+    MakeSource(4);
+    Open();
+    ShowFolder(source.path());
+    ChooseWhatAndDate();
+    const auto choose = [this](const QString& button, int action) {
+        QSignalSpy drawn(grid(), &TileGrid::pageDrawn);
+        Find<QAbstractButton>(form.get(), button)->findChild<QMenu*>()->actions().at(action)->trigger();
+        WaitDrawn(drawn);
+    };
+    choose(u"S_Turn(0)"_s, 1); // 右に回す
+    EXPECT_EQ(Find<QLabel>(form.get(), u"Image1(0)"_s)->pixmap().size().transposed(),
+              Find<QLabel>(form.get(), u"Image1(3)"_s)->pixmap().size());
+    for (int k : {0, 1, 2}) {
+        Find<QRadioButton>(form.get(), u"Option1(%1)"_s.arg(k))->click();
+    }
+    choose(u"S_TurnMarked"_s, 2); // 上下を反転
+    Press(u"S_New"_s);
+    ASSERT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u' ').toStdString();
+
+    Zel_DBAccess db;
+    S_DBOpen(db);
+    Zel_Recordset rec;
+    ASSERT_TRUE(db.F_MDBSelect(rec, u"ka_syaid,ka_kaiten"_s, u"管理DB"_s, QString(), u"ka_syaid"_s));
+    QList<int> turns;
+    for (rec.MoveFirst(); rec.HasRow(); rec.MoveNext()) {
+        int turn = -1;
+        rec.Get(u"ka_kaiten", turn);
+        turns << turn;
+    }
+    EXPECT_EQ(turns, (QList<int>{3, 2, 2}));
+    const auto bytes = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    for (int k = 0; k < 3; ++k) {
+        const QByteArray stored = bytes(album.file(u"00003/202005/%1.JPG"_s.arg(k + 1, 5, 10, QChar(u'0'))));
+        EXPECT_FALSE(stored.isEmpty());
+        EXPECT_EQ(stored, bytes(source.filePath(u"p%1.jpg"_s.arg(k, 2, 10, QChar(u'0')))));
+    }
+
+    // Browsing the folder again, a registered file shows as the album keeps it.
+    ShowFolder(source.path());
+    EXPECT_TRUE(Find<QLabel>(form.get(), u"L_Registered(0)"_s)->isVisible());
+    EXPECT_EQ(Find<QLabel>(form.get(), u"Image1(0)"_s)->pixmap().size().transposed(),
+              Find<QLabel>(form.get(), u"Image1(3)"_s)->pixmap().size());
+    EXPECT_EQ(Find<QLabel>(form.get(), u"Image1(1)"_s)->pixmap().size(),
+              Find<QLabel>(form.get(), u"Image1(3)"_s)->pixmap().size());
+}

@@ -13,11 +13,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -363,3 +365,98 @@ TEST_F(AlbumEdit, PreviewShowsWhatWillBeSaved)
 }
 
 } // namespace
+
+namespace {
+// "month/serial" → ka_kaiten of every record.
+QMap<QString, int> Turns()
+{
+    Zel_DBAccess db;
+    S_DBOpen(db);
+    Zel_Recordset rec;
+    QMap<QString, int> turns;
+    EXPECT_TRUE(db.F_MDBSelect(rec, u"Ka_mm,ka_syaid,ka_kaiten"_s, u"管理DB"_s, QString(), QString()));
+    for (rec.MoveFirst(); rec.HasRow(); rec.MoveNext()) {
+        int month = 0;
+        int serial = 0;
+        int turn = 0;
+        rec.Get(u"Ka_mm", month);
+        rec.Get(u"ka_syaid", serial);
+        rec.Get(u"ka_kaiten", turn);
+        turns.insert(u"%1/%2"_s.arg(month).arg(serial), turn);
+    }
+    return turns;
+}
+
+QMap<QString, QByteArray> Hashes()
+{
+    QMap<QString, QByteArray> hashes;
+    for (const QString& file : StoreFiles()) {
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        hashes.insert(file, QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256));
+    }
+    return hashes;
+}
+
+void Choose(QWidget* form, const QString& button, const QString& action)
+{
+    auto* owner = Find<QAbstractButton>(form, button);
+    ASSERT_NE(owner->findChild<QMenu*>(), nullptr) << button.toStdString();
+    for (QAction* a : owner->findChild<QMenu*>()->actions()) {
+        if (a->text() == action) {
+            QSignalSpy drawn(form->findChild<TileGrid*>(u"TileGrid"_s), &TileGrid::pageDrawn);
+            a->trigger();
+            if (drawn.isEmpty()) {
+                drawn.wait(3000);
+            }
+            return;
+        }
+    }
+    ADD_FAILURE() << action.toStdString();
+}
+} // namespace
+
+// A turn goes into the album at once, from a tile, from 印の写真を回す for the 変更 photos, and from the
+// individual input; the files stay byte for byte, and a later save that moves a photo keeps its turn.
+TEST_F(AlbumEdit, TurnsAreKeptInTheAlbumAndNeverInTheFile)
+{
+    for (int serial : {1, 2, 3}) {
+        Store({3, 2000, 5, 12, serial});
+    }
+    const QMap<QString, QByteArray> before = Hashes();
+    Open();
+    Load(u"花火"_s, u"2000年05月12日"_s);
+    EXPECT_EQ(Turns(), (QMap<QString, int>{{u"5/1"_s, 0}, {u"5/2"_s, 0}, {u"5/3"_s, 0}}));
+    const QSize wide = Find<QLabel>(form.get(), u"Image1(0)"_s)->pixmap().size();
+    ASSERT_GT(wide.width(), wide.height());
+
+    Choose(form.get(), u"S_Turn(0)"_s, u"右に回す"_s);
+    EXPECT_EQ(Turns(), (QMap<QString, int>{{u"5/1"_s, 1}, {u"5/2"_s, 0}, {u"5/3"_s, 0}}));
+    EXPECT_EQ(Find<QLabel>(form.get(), u"Image1(0)"_s)->pixmap().size(), wide.transposed()) << "drawn turned";
+
+    Choose(form.get(), u"S_TurnMarked"_s, u"上下を反転"_s);
+    EXPECT_EQ(messages.texts(), QStringList{u"回す写真に印を付けて下さい。"_s});
+    Option(1, 1);
+    Option(1, 2);
+    Choose(form.get(), u"S_TurnMarked"_s, u"上下を反転"_s);
+    EXPECT_EQ(Turns(), (QMap<QString, int>{{u"5/1"_s, 1}, {u"5/2"_s, 2}, {u"5/3"_s, 2}}));
+
+    form->openIndividualInput = [](QWidget*) { G_PhotoTurn[G_PhotoIndex] = 3; };
+    QTest::mouseClick(Find<QLabel>(form.get(), u"Image1(2)"_s), Qt::LeftButton);
+    EXPECT_EQ(Turns(), (QMap<QString, int>{{u"5/1"_s, 1}, {u"5/2"_s, 2}, {u"5/3"_s, 3}}));
+
+    G_Lock = 1;
+    Choose(form.get(), u"S_Turn(0)"_s, u"左に回す"_s);
+    EXPECT_EQ(Turns().value(u"5/1"_s), 1) << "not while the album is locked";
+    G_Lock = 0;
+    EXPECT_EQ(Hashes(), before);
+
+    // Photos 2 and 3 move into June, under its first serials, with their turns.
+    messages.clear();
+    SetDate(u"2000"_s, u"6"_s, u"1"_s);
+    Save();
+    EXPECT_EQ(messages.texts(), QStringList{u"正常に修正されました。画面を終了します。"_s});
+    EXPECT_EQ(Turns(), (QMap<QString, int>{{u"5/1"_s, 1}, {u"6/1"_s, 2}, {u"6/2"_s, 3}}));
+    EXPECT_EQ(StoreFiles(), (QStringList{u"00003/200005/00001.JPG"_s, u"00003/200006/00001.JPG"_s,
+                                         u"00003/200006/00002.JPG"_s}));
+}

@@ -1,3 +1,4 @@
+#include "PhoneFiles.h"
 #include "TestSupport.h"
 
 #include "input/TileGrid.h"
@@ -7,11 +8,13 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -217,4 +220,62 @@ TEST(TileGrid, UserChoicesAreReportedButDrawingIsSilent)
     QTest::mouseClick(grid.Favourite(1), Qt::LeftButton, {}, QPoint(8, grid.Favourite(1)->height() / 2));
     ASSERT_EQ(favs.count(), 1);
     EXPECT_TRUE(favs.at(0).at(1).toBool());
+}
+
+// Every EXIF orientation under every turn is drawn as the same upright picture turned; each tile's
+// 回す menu reports its three turns for that tile, and a registered tile has none.
+TEST(TileGrid, TilesAreDrawnTurnedAndOfferTheirTurns)
+{
+    QTemporaryDir dir;
+    QWidget screen;
+    screen.resize(1300, 900);
+    TileGrid grid(CreationStyle(), &screen);
+    grid.S_Layout({0, 0, 19000, 13000}, 6, 6);
+    screen.show();
+    const QImage stored = FourColours(QSize(300, 200));
+    QVector<TileContent> tiles;
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        const QString name = u"o%1.jpg"_s.arg(orientation);
+        ASSERT_TRUE(WriteBytes(dir.filePath(name), JpegWithExif(stored, orientation)));
+        for (int turn = 0; turn < 4; ++turn) {
+            TileContent c{dir.filePath(name), name, {}, true};
+            c.turn = turn;
+            tiles.append(c);
+        }
+    }
+    TileContent done{dir.filePath(u"o1.jpg"_s), u"done.jpg"_s, {}, true};
+    done.mark.Done = true;
+    tiles.append(done);
+    QSignalSpy drawn(&grid, &TileGrid::pageDrawn);
+    grid.DrawPage(tiles, false, nullptr);
+    ASSERT_TRUE(drawn.wait(20000));
+    for (int k = 0; k < 32; ++k) {
+        const int orientation = k / 4 + 1;
+        const int turn = k % 4;
+        const QImage shown = grid.Image(k)->pixmap().toImage();
+        ASSERT_FALSE(shown.isNull()) << k;
+        EXPECT_TRUE(SameColours(Corners(shown), TurnedCorners(orientation, turn)))
+            << "orientation " << orientation << " turn " << turn;
+    }
+    EXPECT_EQ(grid.TurnButton(5)->accessibleName(), u"回す o2.jpg"_s);
+    EXPECT_TRUE(grid.TurnButton(5)->isVisibleTo(&screen));
+    EXPECT_FALSE(grid.TurnButton(32)->isVisibleTo(&screen)) << "a registered tile is not turned here";
+
+    QSignalSpy turned(&grid, &TileGrid::turnChosen);
+    const QList<QAction*> actions = grid.TurnButton(5)->menu()->actions();
+    ASSERT_EQ(actions.size(), 3);
+    EXPECT_EQ(actions[0]->text(), u"左に回す"_s);
+    EXPECT_EQ(actions[1]->text(), u"右に回す"_s);
+    EXPECT_EQ(actions[2]->text(), u"上下を反転"_s);
+    // As a screen reader or a key in the menu triggers them.
+    for (QAction* action : actions) {
+        action->trigger();
+    }
+    ASSERT_EQ(turned.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(turned[i][0].toInt(), 5);
+    }
+    EXPECT_EQ(turned[0][1].value<TurnAction>(), TurnAction::Left);
+    EXPECT_EQ(turned[1][1].value<TurnAction>(), TurnAction::Right);
+    EXPECT_EQ(turned[2][1].value<TurnAction>(), TurnAction::Flip);
 }

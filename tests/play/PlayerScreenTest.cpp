@@ -3,6 +3,7 @@
 #include "db/Zel_ConstDef.h"
 #include "platform/Twips.h"
 
+#include "PhoneFiles.h"
 #include "ScreenDriver.h"
 #include "TestSupport.h"
 
@@ -473,3 +474,73 @@ TEST_F(PlayerTest, EveryControlHasANameAPersonWouldSay)
 }
 
 } // namespace
+
+// Every EXIF orientation under every turn is shown as the same upright picture turned, at every grid
+// size; a turn given in the single view redraws each tile of that photo when the view closes.
+TEST_F(PlayerTest, TilesShowEveryPhotoTurnedAtEveryGridSize)
+{
+    const QImage stored = FourColours(QSize(120, 80));
+    G_PlayList.clear();
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        for (int turn = 0; turn < 4; ++turn) {
+            PlayItem item;
+            item.year = 2000;
+            item.month = 5;
+            item.day = 1;
+            item.what = 1;
+            item.serial = Int16(G_PlayList.size() + 1);
+            item.fileType = u"JPG"_s;
+            item.turn = turn;
+            const QString path = album.file(F_PlayFilePath(item));
+            QDir().mkpath(QFileInfo(path).path());
+            ASSERT_TRUE(WriteBytes(path, JpegWithExif(stored, orientation)));
+            G_PlayList.push_back(item);
+        }
+    }
+    // Closing the player empties the shared list: each player gets it anew.
+    const QVector<PlayItem> all = G_PlayList;
+    G_PlayAll = 2; // a whole page a step
+    for (const auto& [columns, rows] : {std::pair{1, 1}, {3, 2}, {6, 6}}) {
+        SCOPED_TRACE(std::to_string(columns) + " x " + std::to_string(rows));
+        G_PlayList = all;
+        G_PhotoCount = int(all.size());
+        G_PlayX = Int16(columns);
+        G_PlayY = Int16(rows);
+        open();
+        for (int first = 0; first < G_PhotoCount; first += columns * rows) {
+            click(u"C_Disp_Next"_s);
+            settle();
+            for (int tile = 0; tile < columns * rows && first + tile < G_PhotoCount; ++tile) {
+                const int photo = first + tile;
+                const QImage& image = picture(tile)->image();
+                ASSERT_FALSE(image.isNull()) << photo;
+                EXPECT_TRUE(SameColours(Corners(image), TurnedCorners(photo / 4 + 1, photo % 4)))
+                    << "orientation " << photo / 4 + 1 << " turn " << photo % 4;
+            }
+        }
+        player.reset();
+    }
+
+    // Two tiles of one photo (repeating over a short list), turned in the single view.
+    G_PlayList = {all[0]};
+    G_PhotoCount = 1;
+    G_PlayX = 2;
+    G_PlayY = 1;
+    G_PlayRepert = 0; // repeating
+    int viewed = 0;
+    Form_Player::SetSingleViewOpener([&viewed](QWidget*) {
+        viewed = G_ViewPhoto;
+        G_PlayList[G_ViewPhoto - 1].turn = 1;
+    });
+    open();
+    click(u"C_Disp_Start_End"_s); // one photo has no ＞＞
+    settle();
+    ASSERT_TRUE(SameColours(Corners(picture(0)->image()), TurnedCorners(1, 0)));
+    QTest::mouseClick(picture(0), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(viewed, 1);
+    EXPECT_EQ(G_ViewPhoto, 0);
+    for (int tile : {0, 1}) {
+        EXPECT_TRUE(SameColours(Corners(picture(tile)->image()), TurnedCorners(1, 1))) << tile;
+    }
+}

@@ -86,7 +86,7 @@ TEST(Fingerprint, OlderAlbumGainsTheColumnWhenOpened)
     ASSERT_TRUE(raw.open(album.file(u"zel.qmd"_s)));
     SqliteRows rows;
     ASSERT_TRUE(raw.query(u"PRAGMA user_version"_s, {}, rows));
-    EXPECT_EQ(rows.values[0].toInt(), 4);
+    EXPECT_EQ(rows.values[0].toInt(), kSchemaVersion);
     ASSERT_TRUE(raw.query(u"SELECT name FROM sqlite_master WHERE name = '管理DB_hash'"_s, {}, rows));
     EXPECT_EQ(rows.rowCount(), 1);
 }

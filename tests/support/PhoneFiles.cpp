@@ -44,6 +44,16 @@ std::array<QColor, 4> UprightCorners(int orientation)
     }
 }
 
+std::array<QColor, 4> TurnedCorners(int orientation, int turn)
+{
+    std::array<QColor, 4> c = UprightCorners(orientation);
+    // A quarter turn clockwise: the bottom left corner goes to the top left, and so on round.
+    for (int t = 0; t < ((turn % 4) + 4) % 4; ++t) {
+        c = {c[2], c[0], c[3], c[1]};
+    }
+    return c;
+}
+
 std::array<QRgb, 4> Corners(const QImage& image)
 {
     const int x0 = image.width() / 8;

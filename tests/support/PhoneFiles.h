@@ -13,6 +13,8 @@ QImage FourColours(const QSize& size);
 // EXIF orientation 1..8: the colours of the upright picture's top left, top right, bottom left and
 // bottom right corners.
 std::array<QColor, 4> UprightCorners(int orientation);
+// The same picture once the album turns it `turn` quarter turns clockwise on top of its orientation.
+std::array<QColor, 4> TurnedCorners(int orientation, int turn);
 // The colours of the four corners of `image` (sampled a little inside).
 std::array<QRgb, 4> Corners(const QImage& image);
 bool SameColours(const std::array<QRgb, 4>& actual, const std::array<QColor, 4>& expected);

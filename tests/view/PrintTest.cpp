@@ -230,3 +230,33 @@ TEST_F(PrintTest, PhotosNotStoredUprightGoAsAnUprightCopy)
     });
     Zel_PrintFile(album.file(u"00001/202002/00004.WEBP"_s), u"tomorie-pdf"_s, 1);
 }
+
+// The album's turn goes on top of the file's orientation: every orientation under every turn is
+// handed to lp as the same upright picture turned, always as a copy, and the stored file is untouched.
+TEST_F(PrintTest, TurnedPhotosGoAsTheirTurnedCopy)
+{
+    QDir().mkpath(album.file(u"00001/202003"_s));
+    const QImage stored = FourColours(QSize(120, 80));
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        const QString path = album.file(u"00001/202003/%1.JPG"_s.arg(orientation, 5, 10, QChar(u'0')));
+        const QByteArray bytes = JpegWithExif(stored, orientation);
+        ASSERT_TRUE(WriteBytes(path, bytes));
+        for (int turn = 0; turn < 4; ++turn) {
+            SCOPED_TRACE("orientation " + std::to_string(orientation) + " turn " + std::to_string(turn));
+            QImage seen;
+            QString handed;
+            Zel_SetPrintCommandRunner([&](const PrintCommand& command) {
+                handed = command.arguments.last();
+                seen = QImage(handed);
+                return answer;
+            });
+            EXPECT_EQ(Zel_PrintFile(path, u"tomorie-pdf"_s, 1, turn), PrintFailure::None);
+            ASSERT_FALSE(seen.isNull());
+            EXPECT_TRUE(SameColours(Corners(seen), TurnedCorners(orientation, turn)));
+            EXPECT_EQ(handed == QFileInfo(path).absoluteFilePath(), orientation == 1 && turn == 0);
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), bytes);
+        }
+    }
+}

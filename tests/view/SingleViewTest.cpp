@@ -1,9 +1,12 @@
 #include "view/Form_SingleView.h"
 #include "view/ViewLayout.h"
 
+#include "PhoneFiles.h"
 #include "ViewFixture.h"
 
+#include "db/PhotoTurns.h"
 #include "db/Zel_ConstDef.h"
+#include "db/Zel_DBAccess.h"
 #include "platform/Twips.h"
 
 #include <QLabel>
@@ -181,4 +184,85 @@ TEST_F(SingleViewTest, PauseAndResumeOfAnyClockRunOncePerView)
     }
     EXPECT_EQ(paused, 1);
     EXPECT_EQ(resumed, 1);
+}
+
+namespace {
+QImage shown(const QWidget& view)
+{
+    return Find<QLabel>(&view, u"Image1"_s)->pixmap().toImage();
+}
+} // namespace
+
+// The view shows every orientation under every turn upright as the album keeps it, and its three
+// buttons turn the photo in the album at once: not while locked, and not for a photo without a record.
+TEST_F(SingleViewTest, ShowsThePhotoTurnedAndTurnsItInTheAlbum)
+{
+    QDir().mkpath(album.file(u"00001/202003"_s));
+    const QImage stored = FourColours(QSize(120, 80));
+    Zel_DBAccess db;
+    S_DBOpen(db);
+    G_PlayList.clear();
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        ASSERT_TRUE(WriteBytes(album.file(u"00001/202003/%1.JPG"_s.arg(orientation, 5, 10, QChar(u'0'))),
+                               JpegWithExif(stored, orientation)));
+        ASSERT_TRUE(db.F_MDBInsert(u"管理DB"_s, u"Ka_yy,Ka_mm,Ka_dd,ka_baid,ka_syaid,ka_keisiki"_s,
+                                   u"?,?,?,?,?,?"_s, {2020, 3, 1, 1, orientation, u"JPG"_s}));
+        PlayItem item;
+        item.year = 2020;
+        item.month = 3;
+        item.day = 1;
+        item.what = 1;
+        item.serial = Int16(orientation);
+        item.fileType = u"JPG"_s;
+        G_PlayList << item;
+    }
+    G_PhotoCount = int(G_PlayList.size());
+    G_ViewIndex = 1;
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        G_PhotoFile = {F_PlayItemPath(G_PlayList[orientation - 1])};
+        G_ViewPhoto = orientation;
+        for (int turn = 0; turn < 4; ++turn) {
+            SCOPED_TRACE("orientation " + std::to_string(orientation) + " turn " + std::to_string(turn));
+            G_PlayList[orientation - 1].turn = turn;
+            Form_SingleView view;
+            view.show();
+            EXPECT_TRUE(SameColours(Corners(shown(view)), TurnedCorners(orientation, turn)));
+        }
+        G_PlayList[orientation - 1].turn = 0;
+    }
+
+    G_PhotoFile = {F_PlayItemPath(G_PlayList[5])};
+    G_ViewPhoto = 6;
+    const PhotoFileKey key{2020, 3, 1, 6, u"JPG"_s};
+    {
+        Form_SingleView view;
+        view.show();
+        const auto press = [&view](const QString& name, int turn) {
+            Click(Find<QPushButton>(&view, name));
+            EXPECT_EQ(G_PlayList[5].turn, turn) << name.toStdString();
+            EXPECT_TRUE(SameColours(Corners(shown(view)), TurnedCorners(6, turn))) << name.toStdString();
+        };
+        press(u"S_TurnRight"_s, 1);
+        EXPECT_EQ(F_PhotoTurn(db, key), 1);
+        press(u"S_TurnFlip"_s, 3);
+        press(u"S_TurnLeft"_s, 2);
+        EXPECT_EQ(F_PhotoTurn(db, key), 2);
+        EXPECT_TRUE(messages.shown.empty());
+    }
+    G_Lock = 1;
+    {
+        Form_SingleView view;
+        view.show();
+        EXPECT_FALSE(Find<QPushButton>(&view, u"S_TurnRight"_s)->isEnabled());
+        view.S_TurnRight_Click(); // as a screen reader could, past the disabled button
+        EXPECT_EQ(F_PhotoTurn(db, key), 2);
+        EXPECT_EQ(G_PlayList[5].turn, 2);
+    }
+    G_Lock = 0;
+    G_ViewPhoto = 0;
+    Form_SingleView view;
+    view.show();
+    for (const QString& name : {u"S_TurnLeft"_s, u"S_TurnRight"_s, u"S_TurnFlip"_s}) {
+        EXPECT_FALSE(shows(view, name)) << "nothing to turn without a record";
+    }
 }

@@ -7,6 +7,7 @@
 
 #include "db/Zel_ConstDef.h"
 #include "platform/Printer.h"
+#include "view/ViewLayout.h"
 
 #include <QComboBox>
 #include <QDeadlineTimer>
@@ -243,4 +244,50 @@ TEST_F(RealCupsTest, EveryOrientationPrintsUpright)
             EXPECT_TRUE(SameColours(Corners(image), UprightCorners(orientation)));
         }
     }
+}
+
+// The album's turn on top of every orientation: the printed page holds the upright picture turned,
+// handed on from the single view as the player left it there.
+TEST_F(RealCupsTest, EveryOrientationUnderEveryTurnPrintsAsShown)
+{
+    const QDir out(cupsDir() + u"/pdf"_s);
+    QTemporaryDir images;
+    const QImage stored = FourColours(QSize(300, 200));
+    QDir().mkpath(album.file(u"00001/202004"_s));
+    Zel_SetPrintDialogRunner(choose(u"tomorie-pdf"_s, 1));
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        PlayItem item;
+        item.year = 2020;
+        item.month = 4;
+        item.what = 1;
+        item.serial = Int16(orientation);
+        item.fileType = u"JPG"_s;
+        const QString name = F_PlayItemPath(item);
+        ASSERT_TRUE(WriteBytes(album.file(name), JpegWithExif(stored, orientation)));
+        for (int turn = 0; turn < 4; ++turn) {
+            SCOPED_TRACE(name.toStdString() + " orientation " + std::to_string(orientation) + " turn " +
+                         std::to_string(turn));
+            item.turn = turn;
+            G_PlayList = {item};
+            G_PhotoCount = 1;
+            G_ViewPhoto = 1;
+            const qsizetype pdfsBefore = out.entryList({u"*.pdf"_s}, QDir::Files).size();
+            const qsizetype logBefore = pageLogLines();
+            messages.clear();
+            printFromView(name);
+            EXPECT_TRUE(messages.shown.empty()) << messages.texts().join(u' ').toStdString();
+            const QString pdf = waitForNextPdf(pdfsBefore, logBefore);
+            ASSERT_FALSE(pdf.isEmpty()) << "no PDF from the private scheduler";
+            const QString prefix = images.filePath(u"turn%1-%2"_s.arg(orientation).arg(turn));
+            run(u"pdfimages"_s, {u"-png"_s, pdf, prefix});
+            const QStringList made =
+                QDir(images.path()).entryList({u"turn%1-%2-*.png"_s.arg(orientation).arg(turn)}, QDir::Files);
+            ASSERT_EQ(made.size(), 1) << "one image in the PDF";
+            const QImage image(images.filePath(made[0]));
+            const bool tall = (orientation >= 5) != (turn % 2 == 1);
+            EXPECT_EQ(image.size(), tall ? QSize(200, 300) : QSize(300, 200));
+            EXPECT_TRUE(SameColours(Corners(image), TurnedCorners(orientation, turn)));
+        }
+    }
+    G_ViewPhoto = 0;
 }
