@@ -181,16 +181,16 @@ PictureResult PictureLoader::Impl::load(const PictureRequest& request)
     }
     const QSize claimed = source->natural();
     QImage image = picture(info, *source, *natural, wanted.size);
-    QRect shown = rect;
+    QRect placed = rect;
     const QSize real = source->natural();
     const bool corrected = !image.isNull() && real != claimed && real != *natural;
     if (corrected) {
         // The picture itself is of another size than its header claimed: it is placed by its own.
         const QSize realShown = Zel_TurnedSize(real, request.turn);
-        shown = request.fit ? request.fit(realShown) : QRect(QPoint(), realShown);
+        placed = request.fit ? request.fit(realShown) : QRect(QPoint(), realShown);
         result.natural = realShown;
-        const QSize stored = Zel_TurnedSize(shown.size(), request.turn);
-        if (shown.isEmpty()) {
+        const QSize stored = Zel_TurnedSize(placed.size(), request.turn);
+        if (placed.isEmpty()) {
             image = {};
         } else if (image.size() != stored) {
             image = image.scaled(stored, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -210,7 +210,7 @@ PictureResult PictureLoader::Impl::load(const PictureRequest& request)
         wanted.size = image.size();
     }
     result.image = Zel_TurnImage(image, request.turn);
-    result.rect = shown;
+    result.rect = placed;
     const qsizetype cost = costOf(image);
     images.insert(wanted, new QImage(std::move(image)), cost);
     return result;
