@@ -107,8 +107,8 @@ PrintFailure checkFile(const QString& path)
     return PrintFailure::None;
 }
 // CUPS prints the stored pixels and reads neither HEIF nor WebP, and knows nothing of the album's turn:
-// such a photo goes as an upright JPEG copy at full size. A photo that is not a picture at all goes as it is,
-// for lp to judge.
+// such a photo goes as an upright JPEG copy at its decoded size (at most kMaxOutputPixels). A photo that
+// is not a picture at all goes as it is, for lp to judge.
 std::unique_ptr<QTemporaryFile> uprightCopy(const QString& path, int turn, PrintFailure& failure)
 {
     PictureSource source(path);
