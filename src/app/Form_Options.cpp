@@ -128,8 +128,10 @@ void Form_Options::buildControls()
         bar->setRange(kGridMin, kGridMax);
         bar->setSingleStep(1);
         bar->setPageStep(1);
-        // The arrow keys move a bar with the focus, as they move the timer's slider.
+        // The arrow keys move a bar with the focus, as they move the timer's slider: right and up
+        // for more (a scroll bar's keys run the other way by default).
         bar->setFocusPolicy(Qt::StrongFocus);
+        bar->setInvertedControls(false);
         Zel_Place(bar, 1560, row.top, 2040, 255);
         // Both sections have a 横画面数 and a 縦画面数: the heading tells them apart.
         NameByLabel(caption, bar, (i < 2 ? editSection : playSection) + u' ' + F_SpokenName(caption->text()));

@@ -246,6 +246,9 @@ QWidget* ConditionPanel::buildWhen()
         lines[i]->addStretch();
         if (framed) {
             auto* frame = new QGroupBox(modes[i], this);
+            // A frame labels the option button inside it: named by its mode too, the mode
+            // would be said twice.
+            frame->setAccessibleName(u"いつの指定方法"_s);
             auto* inside = new QHBoxLayout(frame);
             inside->setContentsMargins(6, 2, 6, 2);
             inside->addWidget(m_option1[i]);
@@ -436,6 +439,7 @@ QWidget* ConditionPanel::buildWho()
         line->setContentsMargins(0, 0, 0, 0);
         if (framed) {
             auto* frame = new QGroupBox(modes[i], this);
+            frame->setAccessibleName(u"だれの指定方法"_s);
             auto* inside = new QHBoxLayout(frame);
             inside->setContentsMargins(6, 2, 6, 2);
             inside->addWidget(m_option2[i], 0, Qt::AlignTop);

@@ -149,10 +149,12 @@ QString F_SpokenName(const QString& caption)
 void Zel_Screen::NameByLabel(QLabel* label, QWidget* control, const QString& name)
 {
     label->setBuddy(control);
-    const QString spoken = name.isEmpty() ? F_SpokenName(label->text()) : name;
+    const QString word = F_SpokenName(label->text());
+    const QString spoken = name.isEmpty() ? word : name;
     control->setAccessibleName(spoken);
-    // A screen reader names the control by the label it is labelled by, not by the control's own name.
-    label->setAccessibleName(spoken);
+    // A screen reader names the control by the label it is labelled by, not by the control's own
+    // name: the label says the fuller name where that still holds its own word ("タイマ ミリ秒").
+    label->setAccessibleName(F_SpokenName(spoken).contains(word) ? spoken : word);
 }
 
 void Zel_Screen::NameSpacedLabels(QWidget* screen)

@@ -311,7 +311,7 @@ TEST_F(AppTest, PasswordCharactersNeverReachTheBus)
 }
 
 // The checker itself finds what it is meant to find.
-TEST(AccessibilityChecker, FindsUnnamedSharedAndDecorativeControls)
+TEST(AccessibilityChecker, FindsUnnamedSharedDecorativeSpacedAndTellingControls)
 {
     QDialog dialog;
     dialog.setWindowTitle(u"試験"_s);
@@ -330,13 +330,23 @@ TEST(AccessibilityChecker, FindsUnnamedSharedAndDecorativeControls)
     auto* picture = new QLabel(&dialog);
     picture->setObjectName(u"Image1"_s);
     picture->setProperty(kDecorativeProperty, true);
+    auto* spaced = new QLabel(u"性   別"_s, &dialog);
+    spaced->setObjectName(u"Label_Spaced"_s);
+    auto* secret = new QLineEdit(&dialog);
+    secret->setObjectName(u"T_Secret"_s);
+    secret->setEchoMode(QLineEdit::Password);
+    secret->setText(u"fern"_s);
+    secret->setAccessibleName(u"合言葉"_s);
+    secret->setAccessibleDescription(u"fern"_s);
     dialog.show();
 
     const QStringList faults = AccessibilityFaults(&dialog);
-    ASSERT_EQ(faults.size(), 3) << faults.join(u'\n').toStdString();
+    ASSERT_EQ(faults.size(), 5) << faults.join(u'\n').toStdString();
     EXPECT_TRUE(faults[0].startsWith(u"T_Unnamed"_s)) << faults[0].toStdString();
     EXPECT_TRUE(faults[1].startsWith(u"T_Second"_s)) << faults[1].toStdString();
     EXPECT_TRUE(faults[2].startsWith(u"Image1"_s)) << faults[2].toStdString();
+    EXPECT_TRUE(faults[3].startsWith(u"Label_Spaced"_s)) << faults[3].toStdString();
+    EXPECT_TRUE(faults[4].startsWith(u"T_Secret"_s)) << faults[4].toStdString();
 }
 
 } // namespace

@@ -478,7 +478,9 @@ TEST_F(ConditionScreenTest, PickListsWorkWithoutAMouse)
             EXPECT_EQ(ListTexts(saki), QStringList{first});
             EXPECT_EQ(moto->count(), candidates - 1);
 
-            // A screen reader selects the second candidate without moving the current item.
+            // Back in the candidates, a screen reader selects the second one without moving the
+            // current item.
+            moto->setFocus(Qt::BacktabFocusReason);
             QAccessibleInterface* candidatesIface = QAccessible::queryAccessibleInterface(moto);
             ASSERT_NE(candidatesIface->tableInterface(), nullptr);
             candidatesIface->tableInterface()->selectRow(1);

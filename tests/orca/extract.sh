@@ -21,6 +21,8 @@ step "Tab (だれの候補)"
 key Tab
 step "Down"
 key Down
+step "Up (太郎, who is in two photos)"
+key Up
 step "Tab (＞)"
 key Tab
 shot extract-add
@@ -28,8 +30,8 @@ step "Space (add)"
 key space
 step "Tab (だれの追加先)"
 key Tab
-step "Tab x9 (to ﾋﾟｯｸｱｯﾌﾟ)"
-key Tab Tab Tab Tab Tab Tab Tab Tab Tab
+step "Tab x8 (to ﾋﾟｯｸｱｯﾌﾟ)"
+key Tab Tab Tab Tab Tab Tab Tab Tab
 step "Space (ﾋﾟｯｸｱｯﾌﾟ)"
 key space
 pause 4

@@ -4,8 +4,11 @@ step "menu: Tab x10 to アルバムオプション, Space"
 key Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab space
 pause 3
 shot options-open
-step "Right on the first control"
+step "Right on the first bar"
 key Right
+shot options-bar
+step "Left on the first bar"
+key Left
 for i in $(seq 1 17); do
     step "Tab $i"
     key Tab
