@@ -8,6 +8,7 @@
 
 #include "db/Settings.h"
 #include "db/Zel_ConstDef.h"
+#include "platform/Accessible.h"
 #include "platform/FolderChoice.h"
 #include "platform/Messages.h"
 #include "platform/Pictures.h"
@@ -135,6 +136,7 @@ void Form_Options::buildControls()
         Zel_Place(bar, 1560, row.top, 2040, 255);
         // Both sections have a 横画面数 and a 縦画面数: the heading tells them apart.
         NameByLabel(caption, bar, (i < 2 ? editSection : playSection) + u' ' + F_SpokenName(caption->text()));
+        Zel_ShowFocusOnLabel(bar, caption);
         H_Gamen[i] = bar;
         L_Gamen[i] =
             addLabel(this, u"L_Gamen(%1)"_s.arg(i), QString::number(bar->value()), 3660, row.top + 60, 480);

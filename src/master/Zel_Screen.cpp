@@ -149,12 +149,11 @@ QString F_SpokenName(const QString& caption)
 void Zel_Screen::NameByLabel(QLabel* label, QWidget* control, const QString& name)
 {
     label->setBuddy(control);
-    const QString word = F_SpokenName(label->text());
-    const QString spoken = name.isEmpty() ? word : name;
+    const QString spoken = name.isEmpty() ? F_SpokenName(label->text()) : name;
     control->setAccessibleName(spoken);
     // A screen reader names the control by the label it is labelled by, not by the control's own
-    // name: the label says the fuller name where that still holds its own word ("タイマ ミリ秒").
-    label->setAccessibleName(F_SpokenName(spoken).contains(word) ? spoken : word);
+    // name: the label says the control's name ("タイマ ミリ秒", "和暦 元号").
+    label->setAccessibleName(spoken);
 }
 
 void Zel_Screen::NameSpacedLabels(QWidget* screen)

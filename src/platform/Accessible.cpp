@@ -3,6 +3,8 @@
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QComboBox>
+#include <QEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QWidget>
@@ -212,6 +214,30 @@ public:
     }
 };
 
+// Highlights a label while its control has the focus.
+class FocusMark : public QObject {
+public:
+    FocusMark(QWidget* control, QLabel* label) : QObject(control), m_label(label)
+    {
+        control->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn) {
+            m_label->setStyleSheet(
+                u"QLabel { background: palette(highlight); color: palette(highlighted-text); }"_s);
+        } else if (event->type() == QEvent::FocusOut) {
+            m_label->setStyleSheet(QString());
+        }
+        return false;
+    }
+
+private:
+    QPointer<QLabel> m_label;
+};
+
 class NoticeAccessible : public QAccessibleWidget {
 public:
     explicit NoticeAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Notification) {}
@@ -240,6 +266,11 @@ void Zel_InstallBusHandler()
     if (current != guard) {
         g_below = current;
     }
+}
+
+void Zel_ShowFocusOnLabel(QWidget* control, QLabel* label)
+{
+    new FocusMark(control, label);
 }
 
 void Zel_Announce(QWidget* window, const QString& text)

@@ -4,6 +4,7 @@
 // interfaces fall short on this platform's bridge (AT-SPI, Qt 6.4).
 
 class QAccessibleInterface;
+class QLabel;
 class QObject;
 class QString;
 class QWidget;
@@ -23,6 +24,10 @@ void Zel_InstallBusHandler();
 // Says text to a screen reader now, as a notice about window (a count after a search): a
 // notification object of window, made on first use, takes the text as its name and shows.
 void Zel_Announce(QWidget* window, const QString& text);
+
+// A control whose style draws no focus (a scroll bar): its label is highlighted while the control
+// has the focus, so that the keyboard's place is seen.
+void Zel_ShowFocusOnLabel(QWidget* control, QLabel* label);
 
 // The notice object's objectName, for tests.
 inline constexpr const char* kNoticeName = "zel_notice";

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -294,8 +295,17 @@ TEST_F(OptionsTest, KeyboardReachesAndMovesEveryControlInScreenOrder)
                            u"Option2(2)"_s, u"cmdBackup"_s, u"cmdCheck"_s, u"cmdOK"_s, u"cmdCancel"_s}));
     for (int i = 0; i < 4; ++i) {
         QScrollBar* b = bar(*form, i);
+        // The style draws no focus on a bar: its caption shows where the keyboard is.
+        QLabel* caption = nullptr;
+        for (QLabel* l : form->findChildren<QLabel*>()) {
+            caption = l->buddy() == b ? l : caption;
+        }
+        ASSERT_NE(caption, nullptr) << i;
+        control(*form, u"cmdOK"_s)->setFocus(Qt::TabFocusReason);
+        const QImage unfocused = caption->grab().toImage();
         b->setFocus(Qt::TabFocusReason);
         EXPECT_TRUE(b->hasFocus()) << i;
+        EXPECT_NE(caption->grab().toImage(), unfocused) << i;
         b->setValue(b->minimum());
         QTest::keyClick(b, Qt::Key_Right);
         EXPECT_EQ(b->value(), b->minimum() + 1) << i;

@@ -11,10 +11,13 @@ key Down
 shot people-down
 step "Tab x10 to 性別"
 key Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab
+pause 8
 step "Up on 性別"
 key Up
+pause 5
 step "Down on 性別"
 key Down
+pause 5
 step "Escape"
 key Escape
 step "Escape again: no to the question"

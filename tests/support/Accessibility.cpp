@@ -121,7 +121,9 @@ void checkLabel(QAccessibleInterface* iface, const QLabel* label, const QString&
     const QString name = iface->text(QAccessible::Name);
     const QString heard =
         spoken(name + iface->text(QAccessible::Value) + iface->text(QAccessible::Description));
-    if (!heard.contains(spoken(text))) {
+    // The label of a control may say the control's name, which is what the label stands for there.
+    const bool saysItsControl = label->buddy() && name == label->buddy()->accessibleName();
+    if (!heard.contains(spoken(text)) && !saysItsControl) {
         faults << who + u": shows \""_s + text + u"\" but says \""_s + name + u"\""_s;
     }
     // A screen reader names a control by its label, and reads a caption spaced for the eye
