@@ -105,11 +105,9 @@ private:
     }
 };
 
-// ---- Password boxes -------------------------------------------------------------------------------
+// ---- What the toolkit tells the bus -------------------------------------------------------------
 
 QAccessible::UpdateHandler g_below = nullptr;
-
-void guard(QAccessibleEvent* event);
 
 void deliver(QAccessibleEvent* event)
 {
@@ -151,7 +149,8 @@ void choiceChanged(QComboBox* box)
     }
 }
 
-void guard(QAccessibleEvent* event)
+// Every event the toolkit sends passes here on its way to the bus.
+void adjust(QAccessibleEvent* event)
 {
     if (event->type() == QAccessible::ValueChanged) {
         if (auto* choice = qobject_cast<QComboBox*>(event->object())) {
@@ -262,8 +261,8 @@ QAccessibleInterface* Zel_ControlAccessible(const QString& className, QObject* o
 
 void Zel_InstallBusHandler()
 {
-    const QAccessible::UpdateHandler current = QAccessible::installUpdateHandler(guard);
-    if (current != guard) {
+    const QAccessible::UpdateHandler current = QAccessible::installUpdateHandler(adjust);
+    if (current != adjust) {
         g_below = current;
     }
 }
