@@ -119,7 +119,7 @@ void Zel_Screen::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     ChoiceCommit::Watch(this);
-    NameSpacedLabels(this);
+    NameLabelsAsSaid(this);
 }
 
 void Zel_Screen::keyPressEvent(QKeyEvent* event)
@@ -156,7 +156,7 @@ void Zel_Screen::NameByLabel(QLabel* label, QWidget* control, const QString& nam
     label->setAccessibleName(spoken);
 }
 
-void Zel_Screen::NameSpacedLabels(QWidget* screen)
+void Zel_Screen::NameLabelsAsSaid(QWidget* screen)
 {
     // One character, spaces, one character ...: "性   別", "タ イ マ".
     static const QRegularExpression spaced(u"^(\\S[ \u3000]+)+\\S$"_s);
@@ -164,7 +164,10 @@ void Zel_Screen::NameSpacedLabels(QWidget* screen)
         if (!label->accessibleName().isEmpty()) {
             continue;
         }
-        if (label->buddy() || spaced.match(label->text()).hasMatch()) {
+        const QWidget* control = label->buddy();
+        if (control && !control->accessibleName().isEmpty()) {
+            label->setAccessibleName(control->accessibleName());
+        } else if (control || spaced.match(label->text()).hasMatch()) {
             const QString spoken = F_SpokenName(label->text());
             if (spoken != label->text()) {
                 label->setAccessibleName(spoken);
