@@ -224,6 +224,10 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
+        // A screen being closed may take its labels before the control loses the focus.
+        if (!m_label) {
+            return false;
+        }
         if (event->type() == QEvent::FocusIn) {
             m_label->setStyleSheet(
                 u"QLabel { background: palette(highlight); color: palette(highlighted-text); }"_s);
