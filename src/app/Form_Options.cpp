@@ -8,6 +8,7 @@
 
 #include "db/Settings.h"
 #include "db/Zel_ConstDef.h"
+#include "platform/Accessible.h"
 #include "platform/FolderChoice.h"
 #include "platform/Messages.h"
 #include "platform/Pictures.h"
@@ -85,6 +86,13 @@ Form_Options::Form_Options(QWidget* parent)
     Zel_SetBackground(this, QString::fromUtf16(kFormBackground));
     buildControls();
     buildBackupControls();
+    // Tab follows the screen from top to bottom: the backup row sits above the check and OK.
+    QWidget* const order[] = {H_Gamen[0], H_Gamen[1], C_Kakudai[0], H_Gamen[2], H_Gamen[3], C_Kakudai[1],
+                              C_Coment,   C_Hosoku,   S_Speed,      Option1[0], Option1[1], Option2[0],
+                              Option2[1], Option2[2], cmdBackup,    cmdCheck,   cmdOK,      cmdCancel};
+    for (std::size_t i = 1; i < std::size(order); ++i) {
+        setTabOrder(order[i - 1], order[i]);
+    }
 
     Zel_CentreOnScreen(this);
     OpenDatabase();
@@ -121,9 +129,14 @@ void Form_Options::buildControls()
         bar->setRange(kGridMin, kGridMax);
         bar->setSingleStep(1);
         bar->setPageStep(1);
+        // The arrow keys move a bar with the focus, as they move the timer's slider: right and up
+        // for more (a scroll bar's keys run the other way by default).
+        bar->setFocusPolicy(Qt::StrongFocus);
+        bar->setInvertedControls(false);
         Zel_Place(bar, 1560, row.top, 2040, 255);
         // Both sections have a 横画面数 and a 縦画面数: the heading tells them apart.
         NameByLabel(caption, bar, (i < 2 ? editSection : playSection) + u' ' + F_SpokenName(caption->text()));
+        Zel_ShowFocusOnLabel(bar, caption);
         H_Gamen[i] = bar;
         L_Gamen[i] =
             addLabel(this, u"L_Gamen(%1)"_s.arg(i), QString::number(bar->value()), 3660, row.top + 60, 480);

@@ -23,6 +23,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+const QString kFullMessage = u"選択できるのは50件までです。"_s;
+
 void enableAll(const QList<QWidget*>& widgets, bool on)
 {
     for (QWidget* w : widgets) {
@@ -234,4 +236,104 @@ void ConditionPanel::ShowSet()
     put(set.O_Sort_123 ? m_sort123 : m_sort321, true);
     fillChosen(m_doko.saki, set.DokoSaki);
     fillChosen(m_name.saki, set.NameSaki);
+}
+
+// ---- Pick lists ---------------------------------------------------------------------------------
+
+void ConditionPanel::connectPick(Pick& pick, ChosenList ConditionSet::*chosen, QVector<ListRow>* candidates,
+                                 void (ConditionPanel::*refill)())
+{
+    const Pick p = pick;
+    // A list's current item chooses its side, however it became current (click, arrow keys, a
+    // screen reader); so does the focus coming back to a list whose item is still current. Only a
+    // change of choice invalidates the last pickup: passing through a list by Tab does not.
+    auto side = [this, p](QListWidget* list, bool moving) {
+        if (list->currentRow() < 0 || !list->isEnabled()) {
+            return;
+        }
+        const bool moto = list == p.moto;
+        const bool changed = p.add->isEnabled() != moto || p.addAll->isEnabled() != moto ||
+                             p.del->isEnabled() == moto || p.delAll->isEnabled() == moto;
+        p.add->setEnabled(moto);
+        p.addAll->setEnabled(moto);
+        p.del->setEnabled(!moto);
+        p.delAll->setEnabled(!moto);
+        if (moving || changed) {
+            S_Invalidate();
+        }
+    };
+    auto chooseMoto = [side, p] { side(p.moto, true); };
+    auto chooseSaki = [side, p] { side(p.saki, true); };
+    connect(p.moto, &QListWidget::currentRowChanged, this, chooseMoto);
+    connect(p.saki, &QListWidget::currentRowChanged, this, chooseSaki);
+    m_choosers.insert(p.moto, [side, p] { side(p.moto, false); });
+    m_choosers.insert(p.saki, [side, p] { side(p.saki, false); });
+    for (QListWidget* list : {p.moto, p.saki}) {
+        list->installEventFilter(this);
+        // A selection made without moving the current item (a screen reader's) makes it current.
+        connect(list, &QListWidget::itemSelectionChanged, this, [list] {
+            const QList<QListWidgetItem*> picked = list->selectedItems();
+            if (picked.size() == 1 && picked.first() != list->currentItem()) {
+                list->setCurrentItem(picked.first());
+            }
+        });
+    }
+    connect(p.add, &QPushButton::clicked, this, [this, p, chosen, candidates, refill] {
+        const int row = p.moto->currentRow();
+        if (row < 0 || row >= candidates->size()) {
+            return;
+        }
+        if ((m_set.*chosen).Count() >= kMaxChosen) {
+            Zel_MsgError(window(), kFullMessage);
+            return;
+        }
+        F_AddChosen(m_set.*chosen, (*candidates)[row]);
+        (this->*refill)();
+        p.add->setEnabled(false);
+        p.addAll->setEnabled(false);
+        S_Invalidate();
+    });
+    connect(p.addAll, &QPushButton::clicked, this, [this, p, chosen, candidates, refill] {
+        const qsizetype room = kMaxChosen - (m_set.*chosen).Count();
+        F_AddAllChosen(m_set.*chosen, *candidates);
+        if (candidates->size() > room) {
+            Zel_MsgError(window(), kFullMessage);
+        }
+        (this->*refill)();
+        p.add->setEnabled(false);
+        p.addAll->setEnabled(false);
+        S_Invalidate();
+    });
+    connect(p.del, &QPushButton::clicked, this, [this, p, chosen, refill] {
+        F_RemoveChosen(m_set.*chosen, p.saki->currentRow());
+        (this->*refill)();
+        p.del->setEnabled(false);
+        p.delAll->setEnabled(false);
+        S_Invalidate();
+    });
+    connect(p.delAll, &QPushButton::clicked, this, [this, p, chosen, refill] {
+        F_RemoveAllChosen(m_set.*chosen);
+        (this->*refill)();
+        p.del->setEnabled(false);
+        p.delAll->setEnabled(false);
+        S_Invalidate();
+    });
+}
+
+bool ConditionPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        if (const auto chooser = m_choosers.constFind(watched); chooser != m_choosers.cend()) {
+            (*chooser)();
+        }
+        for (QLineEdit* box : std::as_const(m_numberBoxes)) {
+            if (box == watched) {
+                // After the event, so that the click placing the cursor does not undo it.
+                QTimer::singleShot(0, box, &QLineEdit::selectAll);
+                S_Invalidate();
+                break;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }

@@ -9,7 +9,10 @@
 
 #include <QWidget>
 
+#include <QHash>
+
 #include <array>
+#include <functional>
 
 class QAbstractButton;
 class QButtonGroup;
@@ -127,4 +130,6 @@ private:
     QRadioButton* m_sort321 = nullptr;
 
     bool m_showing = false;
+    // Per pick list: what choosing its current item enables.
+    QHash<QObject*, std::function<void()>> m_choosers;
 };

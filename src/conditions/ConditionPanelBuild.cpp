@@ -1,16 +1,14 @@
 #include "ConditionPanel.h"
 
-// Building the panel's controls and wiring their pick lists; the handlers are in ConditionPanel.cpp.
+// Building the panel's controls; the handlers, with the pick lists' wiring, are in ConditionPanel.cpp.
 
 #include "master/Calendar.h"
 #include "master/EraTable.h"
-#include "platform/Messages.h"
 #include "platform/PictureChoice.h"
 #include "platform/Pictures.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -18,14 +16,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSignalBlocker>
-#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QString kFullMessage = u"選択できるのは50件までです。"_s;
 
 QString indexed(const QString& name, int k)
 {
@@ -251,6 +246,9 @@ QWidget* ConditionPanel::buildWhen()
         lines[i]->addStretch();
         if (framed) {
             auto* frame = new QGroupBox(modes[i], this);
+            // A frame labels the option button inside it: named by its mode too, the mode
+            // would be said twice.
+            frame->setAccessibleName(u"いつの指定方法"_s);
             auto* inside = new QHBoxLayout(frame);
             inside->setContentsMargins(6, 2, 6, 2);
             inside->addWidget(m_option1[i]);
@@ -261,8 +259,9 @@ QWidget* ConditionPanel::buildWhen()
             rows->addWidget(frame, kRow[i], kColumn[i], 1, i == 0 ? 2 : 1);
         } else {
             auto* label = new QLabel(modes[i], this);
+            // Not the button's buddy: a screen reader would take a labelling label for the name
+            // of the option group as well, and say the mode twice.
             label->setObjectName(indexed(u"Label_Option1"_s, i));
-            label->setBuddy(m_option1[i]);
             rows->addWidget(m_option1[i], i, 0);
             rows->addWidget(label, i, 1);
             rows->addLayout(lines[i], i, 2);
@@ -440,6 +439,7 @@ QWidget* ConditionPanel::buildWho()
         line->setContentsMargins(0, 0, 0, 0);
         if (framed) {
             auto* frame = new QGroupBox(modes[i], this);
+            frame->setAccessibleName(u"だれの指定方法"_s);
             auto* inside = new QHBoxLayout(frame);
             inside->setContentsMargins(6, 2, 6, 2);
             inside->addWidget(m_option2[i], 0, Qt::AlignTop);
@@ -448,7 +448,6 @@ QWidget* ConditionPanel::buildWho()
         } else {
             auto* label = new QLabel(modes[i], this);
             label->setObjectName(indexed(u"Label_Option2"_s, i));
-            label->setBuddy(m_option2[i]);
             auto* head = new QHBoxLayout;
             head->addWidget(m_option2[i]);
             head->addWidget(label);
@@ -578,79 +577,4 @@ QWidget* ConditionPanel::buildOthers()
         S_Invalidate();
     });
     return holder;
-}
-
-void ConditionPanel::connectPick(Pick& pick, ChosenList ConditionSet::*chosen, QVector<ListRow>* candidates,
-                                 void (ConditionPanel::*refill)())
-{
-    const Pick p = pick;
-    connect(p.moto, &QListWidget::itemClicked, this, [this, p] {
-        p.add->setEnabled(true);
-        p.addAll->setEnabled(true);
-        p.del->setEnabled(false);
-        p.delAll->setEnabled(false);
-        S_Invalidate();
-    });
-    connect(p.saki, &QListWidget::itemClicked, this, [this, p] {
-        p.del->setEnabled(true);
-        p.delAll->setEnabled(true);
-        p.add->setEnabled(false);
-        p.addAll->setEnabled(false);
-        S_Invalidate();
-    });
-    connect(p.add, &QPushButton::clicked, this, [this, p, chosen, candidates, refill] {
-        const int row = p.moto->currentRow();
-        if (row < 0 || row >= candidates->size()) {
-            return;
-        }
-        if ((m_set.*chosen).Count() >= kMaxChosen) {
-            Zel_MsgError(window(), kFullMessage);
-            return;
-        }
-        F_AddChosen(m_set.*chosen, (*candidates)[row]);
-        (this->*refill)();
-        p.add->setEnabled(false);
-        p.addAll->setEnabled(false);
-        S_Invalidate();
-    });
-    connect(p.addAll, &QPushButton::clicked, this, [this, p, chosen, candidates, refill] {
-        const qsizetype room = kMaxChosen - (m_set.*chosen).Count();
-        F_AddAllChosen(m_set.*chosen, *candidates);
-        if (candidates->size() > room) {
-            Zel_MsgError(window(), kFullMessage);
-        }
-        (this->*refill)();
-        p.add->setEnabled(false);
-        p.addAll->setEnabled(false);
-        S_Invalidate();
-    });
-    connect(p.del, &QPushButton::clicked, this, [this, p, chosen, refill] {
-        F_RemoveChosen(m_set.*chosen, p.saki->currentRow());
-        (this->*refill)();
-        p.del->setEnabled(false);
-        p.delAll->setEnabled(false);
-        S_Invalidate();
-    });
-    connect(p.delAll, &QPushButton::clicked, this, [this, p, chosen, refill] {
-        F_RemoveAllChosen(m_set.*chosen);
-        (this->*refill)();
-        p.del->setEnabled(false);
-        p.delAll->setEnabled(false);
-        S_Invalidate();
-    });
-}
-
-bool ConditionPanel::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::FocusIn) {
-        for (QLineEdit* box : std::as_const(m_numberBoxes)) {
-            if (box == watched) {
-                // After the event, so that the click placing the cursor does not undo it.
-                QTimer::singleShot(0, box, &QLineEdit::selectAll);
-                S_Invalidate();
-                break;
-            }
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }

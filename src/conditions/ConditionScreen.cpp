@@ -3,6 +3,7 @@
 #include "ConditionCheck.h"
 #include "Pickup.h"
 
+#include "platform/Accessible.h"
 #include "platform/BusyPointer.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
@@ -156,8 +157,10 @@ void ConditionScreen::buildControls()
     L_Cnt->setMinimumWidth(70);
     L_Cnt->setFrameShape(QFrame::Panel);
     L_Cnt->setFrameShadow(QFrame::Sunken);
-    // The count itself is what a screen reader reads; the caption beside it labels it.
-    countName->setBuddy(L_Cnt);
+    // The count is reached by Tab and read with its caption and unit: its name follows the count.
+    // The caption is no buddy of it, or a screen reader would say the caption twice.
+    L_Cnt->setFocusPolicy(Qt::TabFocus);
+    S_ShowCount(QString());
     auto* countUnit = new QLabel(u"件"_s, this);
     countUnit->setObjectName(u"L_Cnt_Rec"_s);
     C_Entory = makeButton(u"C_Entory"_s, u"ﾋﾟｯｸｱｯﾌﾟ"_s, extract);
@@ -254,7 +257,7 @@ void ConditionScreen::S_Load()
     C_Def->setEnabled(false);
     C_Del->setEnabled(false);
     C_Enter->setEnabled(false);
-    L_Cnt->clear();
+    S_ShowCount(QString());
     C_New->setText(kNew);
     if (lockedOut()) {
         // Out of sight is not enough: a screen reader still reaches a hidden button.
@@ -273,7 +276,7 @@ bool ConditionScreen::lockedOut() const
 void ConditionScreen::S_Invalidate()
 {
     C_Enter->setEnabled(false);
-    L_Cnt->clear();
+    S_ShowCount(QString());
 }
 
 // ---- Saved sets ---------------------------------------------------------------------------------
@@ -426,7 +429,7 @@ void ConditionScreen::C_Entory_Click()
 
 void ConditionScreen::S_Pickup()
 {
-    L_Cnt->setText(u"0"_s);
+    S_ShowCount(u"0"_s);
     C_Enter->setEnabled(false);
     PickupResult result;
     {
@@ -443,8 +446,16 @@ void ConditionScreen::S_Pickup()
         Zel_MsgError(this, message);
         return;
     }
-    L_Cnt->setText(QString::number(result.count));
+    S_ShowCount(QString::number(result.count));
     C_Enter->setEnabled(result.count > 0);
+    // The focus stays on ﾋﾟｯｸｱｯﾌﾟ: the count is said where the user is.
+    Zel_Announce(this, L_Cnt->accessibleName());
+}
+
+void ConditionScreen::S_ShowCount(const QString& count)
+{
+    L_Cnt->setText(count);
+    L_Cnt->setAccessibleName(count.isEmpty() ? u"抽出件数"_s : u"抽出件数 "_s + count + u"件"_s);
 }
 
 void ConditionScreen::C_Enter_Click()
@@ -496,7 +507,7 @@ void ConditionScreen::C_Clear_Click()
     m_panel->S_DokoEnable();
     m_panel->S_WhoEnable();
     T_Add->clear();
-    L_Cnt->clear();
+    S_ShowCount(QString());
     m_panel->ClearLists();
     m_panel->S_DokoList();
     m_panel->S_GpList();

@@ -49,6 +49,8 @@ private:
     void S_SetList(bool loadChosen);
     // Runs the pickup under the busy pointer.
     void S_Pickup();
+    // The count shown (empty: no pickup stands), and the name a screen reader reads for it.
+    void S_ShowCount(const QString& count);
     void S_Play();
     Int16 chosenSetId() const;
     // The access lock keeps the extraction screen from saving, changing or deleting sets.

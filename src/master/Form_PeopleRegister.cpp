@@ -332,7 +332,7 @@ void Form_PeopleRegister::L_List_Click()
     }
     m_update->setEnabled(true);
     m_del->setEnabled(true);
-    m_name->setFocus();
+    // The focus stays in the list, so the arrow keys keep browsing persons.
     m_new->setText(kQuote);
 }
 

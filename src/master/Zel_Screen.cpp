@@ -2,18 +2,16 @@
 
 #include "ChoiceCommit.h"
 
+#include "platform/Accessible.h"
 #include "platform/HelpViewer.h"
-
 #include "platform/Messages.h"
 #include "platform/Pictures.h"
 
-#include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QApplication>
-#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
+#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
@@ -62,58 +60,6 @@ private:
     }
 };
 
-// A choice box named by what it holds (its label). Left alone, the toolkit names it by the current
-// item on this platform, so every box would read as its value. Everything else is what the
-// toolkit's own gives: the current item as value, the list with its items as the one child, and
-// the action that opens the list.
-class ChoiceAccessible : public QAccessibleWidget {
-public:
-    explicit ChoiceAccessible(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
-
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Value) {
-            return box()->isEditable() && box()->lineEdit() ? box()->lineEdit()->text()
-                                                            : box()->currentText();
-        }
-        return QAccessibleWidget::text(t);
-    }
-    int childCount() const override { return 1; }
-    QAccessibleInterface* child(int index) const override
-    {
-        return index == 0 ? QAccessible::queryAccessibleInterface(box()->view()) : nullptr;
-    }
-    int indexOfChild(const QAccessibleInterface* child) const override
-    {
-        return child && child->object() == box()->view() ? 0 : -1;
-    }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QStringList actionNames() const override
-    {
-        const QStringList own =
-            box()->isEnabled() ? QStringList{showMenuAction(), pressAction()} : QStringList();
-        return own + QAccessibleWidget::actionNames();
-    }
-    void doAction(const QString& action) override
-    {
-        if (action == showMenuAction() || action == pressAction()) {
-            if (!box()->isEnabled()) {
-                return;
-            }
-            if (box()->view()->isVisible()) {
-                box()->hidePopup();
-            } else {
-                box()->showPopup();
-            }
-            return;
-        }
-        QAccessibleWidget::doAction(action);
-    }
-
-private:
-    QComboBox* box() const { return static_cast<QComboBox*>(widget()); }
-};
-
 QAccessibleInterface* screenFactory(const QString& className, QObject* object)
 {
     auto* w = qobject_cast<QWidget*>(object);
@@ -126,10 +72,7 @@ QAccessibleInterface* screenFactory(const QString& className, QObject* object)
     if (w->isWindow() && w->property(kWindowProperty).toBool()) {
         return new ScreenAccessible(w, QAccessible::Window);
     }
-    if (className == "QComboBox"_L1) {
-        return new ChoiceAccessible(static_cast<QComboBox*>(w));
-    }
-    return nullptr;
+    return Zel_ControlAccessible(className, w);
 }
 
 // An album file deleted or replaced while the program runs: said once by each connection that finds it,
@@ -146,6 +89,7 @@ void installServices()
 {
     static const bool installed = [] {
         QAccessible::installFactory(screenFactory);
+        Zel_InstallBusHandler();
         Zel_DBAccess::SetLostNotice(albumLost);
         return true;
     }();
@@ -175,6 +119,7 @@ void Zel_Screen::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     ChoiceCommit::Watch(this);
+    NameLabelsAsSaid(this);
 }
 
 void Zel_Screen::keyPressEvent(QKeyEvent* event)
@@ -204,7 +149,31 @@ QString F_SpokenName(const QString& caption)
 void Zel_Screen::NameByLabel(QLabel* label, QWidget* control, const QString& name)
 {
     label->setBuddy(control);
-    control->setAccessibleName(name.isEmpty() ? F_SpokenName(label->text()) : name);
+    const QString spoken = name.isEmpty() ? F_SpokenName(label->text()) : name;
+    control->setAccessibleName(spoken);
+    // A screen reader names the control by the label it is labelled by, not by the control's own
+    // name: the label says the control's name ("タイマ ミリ秒", "和暦 元号").
+    label->setAccessibleName(spoken);
+}
+
+void Zel_Screen::NameLabelsAsSaid(QWidget* screen)
+{
+    // One character, spaces, one character ...: "性   別", "タ イ マ".
+    static const QRegularExpression spaced(u"^(\\S[ \u3000]+)+\\S$"_s);
+    for (QLabel* label : screen->findChildren<QLabel*>()) {
+        if (!label->accessibleName().isEmpty()) {
+            continue;
+        }
+        const QWidget* control = label->buddy();
+        if (control && !control->accessibleName().isEmpty()) {
+            label->setAccessibleName(control->accessibleName());
+        } else if (control || spaced.match(label->text()).hasMatch()) {
+            const QString spoken = F_SpokenName(label->text());
+            if (spoken != label->text()) {
+                label->setAccessibleName(spoken);
+            }
+        }
+    }
 }
 
 void Zel_Screen::NameControl(QWidget* control, const QString& name)

@@ -24,6 +24,9 @@ public:
     // label (which becomes its buddy); name replaces the label's text where the label alone would
     // be ambiguous ("アルバムプレイ 横画面数").
     static void NameByLabel(QLabel* label, QWidget* control, const QString& name = {});
+    // What a screen reader reads of the labels not named yet: a control's label says the control's
+    // name, a caption spaced for the eye ("性   別") the word ("性別", half-width kana made full-width).
+    static void NameLabelsAsSaid(QWidget* screen);
     // A control without a label of its own.
     static void NameControl(QWidget* control, const QString& name);
     // A picture that only decorates: kept out of the accessibility tree.

@@ -21,6 +21,7 @@
 #include "master/Form_GroupRegister.h"
 #include "master/Form_PeopleRegister.h"
 #include "master/Form_WhatRegister.h"
+#include "platform/Accessible.h"
 #include "play/Form_Player.h"
 #include "view/Form_SingleView.h"
 
@@ -31,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTest>
 
 #include <memory>
 
@@ -253,8 +255,63 @@ TEST_F(AppTest, PeopleRegisterBoxesAreNamedByTheirLabels)
     EXPECT_TRUE(sexLabelled);
 }
 
+// What reaches the bus below the password guard: each text event's removed and inserted text.
+QStringList g_bus;
+
+void recordBus(QAccessibleEvent* event)
+{
+    switch (event->type()) {
+    case QAccessible::TextInserted:
+        g_bus << u"+"_s + static_cast<QAccessibleTextInsertEvent*>(event)->textInserted();
+        break;
+    case QAccessible::TextRemoved:
+        g_bus << u"-"_s + static_cast<QAccessibleTextRemoveEvent*>(event)->textRemoved();
+        break;
+    case QAccessible::TextUpdated: {
+        const auto* e = static_cast<QAccessibleTextUpdateEvent*>(event);
+        g_bus << u"-"_s + e->textRemoved() + u" +"_s + e->textInserted();
+        break;
+    }
+    default:
+        g_bus << u"other"_s;
+        break;
+    }
+}
+
+// No character typed into a password box reaches a screen reader: not in what the box says, and
+// not in the text events the line edit sends as it changes (one '*' per character instead).
+TEST_F(AppTest, PasswordCharactersNeverReachTheBus)
+{
+    Form_Lock lock(nullptr);
+    ShowActive(&lock);
+    auto* box = Find<QLineEdit>(&lock, u"txtPassword"_s);
+    QTest::keyClicks(box, u"abc"_s);
+    ASSERT_EQ(box->text(), u"abc"_s);
+    ExpectAccessible(&lock);
+
+    // The bus is a recorder below the guard; the events are those the line edit sends.
+    QAccessible::installUpdateHandler(recordBus);
+    Zel_InstallBusHandler();
+    const QAccessible::UpdateHandler guard = QAccessible::installUpdateHandler(nullptr);
+    QAccessible::installUpdateHandler(guard);
+    QLineEdit plain;
+    QAccessibleTextInsertEvent typed(box, 2, u"c"_s);
+    QAccessibleTextRemoveEvent erased(box, 1, u"bc"_s);
+    QAccessibleTextUpdateEvent replaced(box, 0, u"abc"_s, u"xy"_s);
+    QAccessibleTextInsertEvent plainTyped(&plain, 0, u"c"_s);
+    QAccessibleEvent focus(box, QAccessible::Focus);
+    g_bus.clear();
+    for (QAccessibleEvent* e :
+         std::initializer_list<QAccessibleEvent*>{&typed, &erased, &replaced, &plainTyped, &focus}) {
+        guard(e);
+    }
+    EXPECT_EQ(g_bus, (QStringList{u"+*"_s, u"-**"_s, u"-*** +**"_s, u"+c"_s, u"other"_s}));
+    QAccessible::installUpdateHandler(nullptr);
+    Zel_InstallBusHandler();
+}
+
 // The checker itself finds what it is meant to find.
-TEST(AccessibilityChecker, FindsUnnamedSharedAndDecorativeControls)
+TEST(AccessibilityChecker, FindsUnnamedSharedDecorativeSpacedAndTellingControls)
 {
     QDialog dialog;
     dialog.setWindowTitle(u"試験"_s);
@@ -273,13 +330,23 @@ TEST(AccessibilityChecker, FindsUnnamedSharedAndDecorativeControls)
     auto* picture = new QLabel(&dialog);
     picture->setObjectName(u"Image1"_s);
     picture->setProperty(kDecorativeProperty, true);
+    auto* spaced = new QLabel(u"性   別"_s, &dialog);
+    spaced->setObjectName(u"Label_Spaced"_s);
+    auto* secret = new QLineEdit(&dialog);
+    secret->setObjectName(u"T_Secret"_s);
+    secret->setEchoMode(QLineEdit::Password);
+    secret->setText(u"fern"_s);
+    secret->setAccessibleName(u"合言葉"_s);
+    secret->setAccessibleDescription(u"fern"_s);
     dialog.show();
 
     const QStringList faults = AccessibilityFaults(&dialog);
-    ASSERT_EQ(faults.size(), 3) << faults.join(u'\n').toStdString();
+    ASSERT_EQ(faults.size(), 5) << faults.join(u'\n').toStdString();
     EXPECT_TRUE(faults[0].startsWith(u"T_Unnamed"_s)) << faults[0].toStdString();
     EXPECT_TRUE(faults[1].startsWith(u"T_Second"_s)) << faults[1].toStdString();
     EXPECT_TRUE(faults[2].startsWith(u"Image1"_s)) << faults[2].toStdString();
+    EXPECT_TRUE(faults[3].startsWith(u"Label_Spaced"_s)) << faults[3].toStdString();
+    EXPECT_TRUE(faults[4].startsWith(u"T_Secret"_s)) << faults[4].toStdString();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -275,6 +276,43 @@ TEST_F(OptionsTest, AlbumCheckOnlyWhileUnlocked)
         }
     }
     G_Lock = 0;
+}
+
+} // namespace
+
+namespace {
+
+// Without a mouse: Tab reaches every bar and reads the screen top to bottom (the backup row above
+// the check and OK), and the arrow keys move the bar with the focus and its shown value.
+TEST_F(OptionsTest, KeyboardReachesAndMovesEveryControlInScreenOrder)
+{
+    auto form = open();
+    ShowActive(form.get());
+    EXPECT_EQ(TabOrder(bar(*form, 0)),
+              (QStringList{u"H_Gamen(0)"_s, u"H_Gamen(1)"_s, u"C_Kakudai(0)"_s, u"H_Gamen(2)"_s,
+                           u"H_Gamen(3)"_s, u"C_Kakudai(1)"_s, u"C_Coment"_s, u"C_Hosoku"_s, u"S_Speed"_s,
+                           u"Option1(0)"_s, u"Option1(1)"_s, u"Option2(0)"_s, u"Option2(1)"_s,
+                           u"Option2(2)"_s, u"cmdBackup"_s, u"cmdCheck"_s, u"cmdOK"_s, u"cmdCancel"_s}));
+    for (int i = 0; i < 4; ++i) {
+        QScrollBar* b = bar(*form, i);
+        // The style draws no focus on a bar: its caption shows where the keyboard is.
+        QLabel* caption = nullptr;
+        for (QLabel* l : form->findChildren<QLabel*>()) {
+            caption = l->buddy() == b ? l : caption;
+        }
+        ASSERT_NE(caption, nullptr) << i;
+        control(*form, u"cmdOK"_s)->setFocus(Qt::TabFocusReason);
+        const QImage unfocused = caption->grab().toImage();
+        b->setFocus(Qt::TabFocusReason);
+        EXPECT_TRUE(b->hasFocus()) << i;
+        EXPECT_NE(caption->grab().toImage(), unfocused) << i;
+        b->setValue(b->minimum());
+        QTest::keyClick(b, Qt::Key_Right);
+        EXPECT_EQ(b->value(), b->minimum() + 1) << i;
+        EXPECT_EQ(barLabel(*form, i), QString::number(b->minimum() + 1)) << i;
+        QTest::keyClick(b, Qt::Key_End);
+        EXPECT_EQ(b->value(), b->maximum()) << i;
+    }
 }
 
 } // namespace

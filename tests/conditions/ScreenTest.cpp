@@ -4,6 +4,7 @@
 #include "conditions/Form_PlayConditions.h"
 #include "conditions/Form_SaverConditions.h"
 #include "conditions/SavedSets.h"
+#include "platform/Accessible.h"
 #include "play/Form_Player.h"
 
 #include "ScreenDriver.h"
@@ -18,6 +19,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -48,6 +50,17 @@ protected:
         form = std::make_unique<Form>();
         form->show();
         QApplication::processEvents();
+    }
+    // 0: extraction, 1: play, 2: screensaver.
+    void openKind(int kind)
+    {
+        if (kind == 0) {
+            open<Form_Extract>();
+        } else if (kind == 1) {
+            open<Form_PlayConditions>();
+        } else {
+            open<Form_SaverConditions>();
+        }
     }
 
     QCheckBox* checkBox(const QString& name) const { return control<QCheckBox>(name); }
@@ -417,7 +430,99 @@ TEST_F(ConditionScreenTest, TabReadsTheScreenLineByLine)
                            u"T_name_Age_st"_s, u"T_name_Age_ed"_s, u"T_Sex_Man"_s,     u"T_Sex_Woman"_s,
                            u"T_okiniiri"_s,    u"O_Sort_123"_s,    u"O_Sort_321"_s,    u"C_Text"_s,
                            u"T_Add"_s,         u"C_New"_s,         u"C_Def"_s,         u"C_Del"_s,
-                           u"C_Entory"_s,      u"C_Enter"_s,       u"C_Clear"_s,       u"C_Cancel"_s}));
+                           u"L_Cnt"_s,         u"C_Entory"_s,      u"C_Enter"_s,       u"C_Clear"_s,
+                           u"C_Cancel"_s}));
+}
+
+// ＞ ＜ >> << follow the current item of their lists, however it became current: the arrow keys,
+// a screen reader's selection, the focus coming back to a list. Every pick list of every screen.
+TEST_F(ConditionScreenTest, PickListsWorkWithoutAMouse)
+{
+    const struct {
+        const char16_t* prefix;
+        const char16_t* toggle;
+    } lists[] = {{u"L_doko", u"T_Where"}, {u"L_name", u"T_Who"}};
+    for (int kind = 0; kind < 3; ++kind) {
+        openKind(kind);
+        ShowActive(form.get());
+        for (const auto& l : lists) {
+            const QString p = QString::fromUtf16(l.prefix);
+            SCOPED_TRACE(form->objectName().toStdString() + ' ' + p.toStdString());
+            QCheckBox* toggle = checkBox(QString::fromUtf16(l.toggle));
+            toggle->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(toggle, Qt::Key_Space);
+            ASSERT_TRUE(toggle->isChecked());
+            QListWidget* moto = pickList(p + u"_Moto"_s);
+            QListWidget* saki = pickList(p + u"_Saki"_s);
+            QPushButton* add = button(p + u"_Add"_s);
+            QPushButton* del = button(p + u"_Del"_s);
+            auto enabled = [&] {
+                return QStringList{add->isEnabled() ? u"add"_s : u"-"_s,
+                                   button(p + u"_AddALL"_s)->isEnabled() ? u"addAll"_s : u"-"_s,
+                                   del->isEnabled() ? u"del"_s : u"-"_s,
+                                   button(p + u"_DelALL"_s)->isEnabled() ? u"delAll"_s : u"-"_s};
+            };
+            const QStringList none{u"-"_s, u"-"_s, u"-"_s, u"-"_s};
+            const QStringList adding{u"add"_s, u"addAll"_s, u"-"_s, u"-"_s};
+            const QStringList removing{u"-"_s, u"-"_s, u"del"_s, u"delAll"_s};
+            const int candidates = moto->count();
+            ASSERT_GE(candidates, 2);
+            EXPECT_EQ(enabled(), none);
+
+            moto->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(moto, Qt::Key_Down);
+            EXPECT_EQ(enabled(), adding);
+            const QString first = moto->currentItem()->text();
+            add->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(add, Qt::Key_Space);
+            EXPECT_EQ(ListTexts(saki), QStringList{first});
+            EXPECT_EQ(moto->count(), candidates - 1);
+
+            // Back in the candidates, a screen reader selects the second one without moving the
+            // current item.
+            moto->setFocus(Qt::BacktabFocusReason);
+            QAccessibleInterface* candidatesIface = QAccessible::queryAccessibleInterface(moto);
+            ASSERT_NE(candidatesIface->tableInterface(), nullptr);
+            candidatesIface->tableInterface()->selectRow(1);
+            EXPECT_EQ(moto->currentRow(), 1);
+            EXPECT_EQ(enabled(), adding);
+
+            saki->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(saki, Qt::Key_Home);
+            EXPECT_EQ(enabled(), removing);
+            // Back in the candidates, whose item is still current: their side again.
+            moto->setFocus(Qt::TabFocusReason);
+            EXPECT_EQ(enabled(), adding);
+            saki->setFocus(Qt::BacktabFocusReason);
+            EXPECT_EQ(enabled(), removing);
+            del->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(del, Qt::Key_Space);
+            EXPECT_EQ(saki->count(), 0);
+            EXPECT_EQ(moto->count(), candidates);
+        }
+    }
+}
+
+// The count a pickup finds is told to a screen reader where the user is (a notice), and the
+// count itself is reached by Tab, read with its caption and unit.
+TEST_F(ConditionScreenTest, PickupCountIsAnnouncedAndReadWithItsCaption)
+{
+    open<Form_Extract>();
+    chooseParkAndPersons();
+    click(u"C_Entory"_s);
+    ASSERT_FALSE(count().isEmpty());
+    const QString said = u"抽出件数 "_s + count() + u"件"_s;
+    auto* countLabel = control<QLabel>(u"L_Cnt"_s);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(countLabel)->text(QAccessible::Name), said);
+    auto* notice = form->findChild<QWidget*>(QString::fromLatin1(kNoticeName));
+    ASSERT_NE(notice, nullptr);
+    QAccessibleInterface* told = QAccessible::queryAccessibleInterface(notice);
+    EXPECT_EQ(told->role(), QAccessible::Notification);
+    EXPECT_EQ(told->text(QAccessible::Name), said);
+    // A changed condition takes the count back; the caption stays.
+    Click(checkBox(u"T_okiniiri"_s));
+    EXPECT_EQ(count(), QString());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(countLabel)->text(QAccessible::Name), u"抽出件数"_s);
 }
 
 TEST_F(ConditionScreenTest, GroupsAreEnabledByTheirSwitchesAndModes)
@@ -451,13 +556,7 @@ namespace {
 TEST_F(ConditionScreenTest, EveryControlHasASpokenName)
 {
     for (int kind = 0; kind < 3; ++kind) {
-        if (kind == 0) {
-            open<Form_Extract>();
-        } else if (kind == 1) {
-            open<Form_PlayConditions>();
-        } else {
-            open<Form_SaverConditions>();
-        }
+        openKind(kind);
         for (QWidget* w : form->findChildren<QWidget*>()) {
             const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
                                  qobject_cast<QComboBox*>(w) || qobject_cast<QListWidget*>(w);

@@ -53,9 +53,9 @@ TEST_F(PeopleEntry, AFullDateBoxMovesTheFocusOnSoOneRunOfDigitsGivesTheWholeDate
     EXPECT_EQ(stored(), People({{1, u"一郎"_s, u"1985"_s, u"3"_s, u"15"_s, u"0"_s, u"1"_s}}));
     EXPECT_TRUE(m_messages.shown.empty()) << m_messages.texts().join(u'/').toStdString();
 
-    // The screen writing a box itself moves nothing.
+    // The screen writing a box itself moves nothing: the focus stays in the list.
     choose(u"一郎"_s);
-    EXPECT_EQ(focused(), box(u"T_Name"_s));
+    EXPECT_EQ(focused(), list());
 }
 
 TEST_F(PeopleEntry, APastedNameIsStoredOnOneLine)

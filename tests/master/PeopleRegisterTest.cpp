@@ -66,7 +66,7 @@ TEST_F(PeopleRegisterWithPersons, ChoosingAPersonShowsTheStoredEntries)
     open();
     choose(u"え"_s);
     EXPECT_EQ(text(u"T_Name"_s), u"え"_s);
-    EXPECT_EQ(focused(), box(u"T_Name"_s));
+    EXPECT_EQ(focused(), list());
     EXPECT_EQ(text(u"T_YYYY"_s), u"1990"_s);
     EXPECT_EQ(text(u"T_MM"_s), u"4"_s);
     EXPECT_EQ(text(u"T_DD"_s), u"30"_s);
@@ -88,6 +88,17 @@ TEST_F(PeopleRegisterWithPersons, ChoosingAPersonShowsTheStoredEntries)
     EXPECT_EQ(chosen(u"C_Sex"_s), u"女"_s);
     EXPECT_EQ(chosen(u"C_Group"_s), u"友人"_s);
     EXPECT_TRUE(m_messages.shown.empty());
+
+    // The arrow keys browse: each person fills the boxes and the focus stays in the list.
+    for (int step = 0; step < 2; ++step) {
+        const int row = list()->currentRow() + 1;
+        ASSERT_LT(row, list()->count());
+        QTest::keyClick(list(), Qt::Key_Down);
+        QApplication::processEvents();
+        EXPECT_EQ(focused(), list());
+        EXPECT_EQ(text(u"T_Name"_s), list()->item(row)->text());
+        EXPECT_TRUE(button(u"S_UpDate"_s)->isEnabled());
+    }
 }
 
 TEST_F(PeopleRegister, NewIdsCountOnFromTheHighestIdOfTheWholeTable)

@@ -9,6 +9,8 @@
 #include <QComboBox>
 #include <QHash>
 #include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
 #include <QTextDocument>
 #include <QWidget>
 
@@ -78,6 +80,11 @@ void checkChoice(QAccessibleInterface* iface, const QComboBox* box, const QStrin
     if (iface->text(QAccessible::Value) != box->currentText()) {
         faults << who + u": current item \""_s + box->currentText() + u"\" not its value"_s;
     }
+    // Orca reads a choice box's item from its text on this platform's bridge.
+    QAccessibleTextInterface* text = iface->textInterface();
+    if (!text || text->text(0, text->characterCount()) != box->currentText()) {
+        faults << who + u": current item \""_s + box->currentText() + u"\" not its text"_s;
+    }
     QAccessibleInterface* list = iface->childCount() > 0 ? iface->child(0) : nullptr;
     if (!list || list->role() != QAccessible::List) {
         faults << who + u": items not exposed"_s;
@@ -111,11 +118,40 @@ void checkLabel(QAccessibleInterface* iface, const QLabel* label, const QString&
     if (text.trimmed().isEmpty() || Qt::mightBeRichText(text)) {
         return;
     }
-    const QString heard = spoken(iface->text(QAccessible::Name) + iface->text(QAccessible::Value) +
-                                 iface->text(QAccessible::Description));
-    if (!heard.contains(spoken(text))) {
-        faults << who + u": shows \""_s + text + u"\" but says \""_s + iface->text(QAccessible::Name) +
-                      u"\""_s;
+    const QString name = iface->text(QAccessible::Name);
+    const QString heard =
+        spoken(name + iface->text(QAccessible::Value) + iface->text(QAccessible::Description));
+    // The label of a control may say the control's name, which is what the label stands for there.
+    const bool saysItsControl = label->buddy() && name == label->buddy()->accessibleName();
+    if (!heard.contains(spoken(text)) && !saysItsControl) {
+        faults << who + u": shows \""_s + text + u"\" but says \""_s + name + u"\""_s;
+    }
+    // A screen reader names a control by its label, and reads a caption spaced for the eye
+    // ("性   別") letter by letter.
+    static const QRegularExpression spaced(u"(^|\\s)\\S[ \u3000]+\\S([ \u3000]|$)"_s);
+    if ((label->buddy() || spaced.match(text).hasMatch()) &&
+        (spaced.match(name).hasMatch() || name != name.normalized(QString::NormalizationForm_KC))) {
+        faults << who + u": says \""_s + name + u"\", not the word"_s;
+    }
+}
+
+// Nothing typed into a password box reaches a screen reader.
+void checkSecret(QAccessibleInterface* iface, const QLineEdit* box, const QString& who, QStringList& faults)
+{
+    const QString typed = box->text();
+    if (box->echoMode() == QLineEdit::Normal || typed.isEmpty()) {
+        return;
+    }
+    QString heard = iface->text(QAccessible::Name) + iface->text(QAccessible::Value) +
+                    iface->text(QAccessible::Description);
+    if (QAccessibleTextInterface* text = iface->textInterface()) {
+        heard += text->text(0, text->characterCount());
+    }
+    for (const QChar c : typed) {
+        if (heard.contains(c)) {
+            faults << who + u": tells a typed character of the password"_s;
+            return;
+        }
     }
 }
 
@@ -155,6 +191,8 @@ void walk(QAccessibleInterface* parent, QHash<QString, QString>& names, QStringL
                 checkChoice(iface, box, who, faults);
             } else if (const auto* label = qobject_cast<const QLabel*>(o)) {
                 checkLabel(iface, label, who, faults);
+            } else if (const auto* edit = qobject_cast<const QLineEdit*>(o)) {
+                checkSecret(iface, edit, who, faults);
             }
         }
         if (!keepsItsParts(iface->role())) {

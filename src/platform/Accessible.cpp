@@ -1,0 +1,288 @@
+#include "Accessible.h"
+
+#include <QAbstractItemView>
+#include <QAccessibleWidget>
+#include <QComboBox>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QWidget>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A choice box named by what it holds (its label). Left alone, the toolkit names it by the current
+// item on this platform, so every box would read as its value. The bridge here offers no selection
+// to a screen reader, so the current item is also the box's text: Orca reads a choice box's value
+// from its text. Everything else is what the toolkit's own gives: the current item as value, the
+// list with its items as the one child, and the action that opens the list.
+class ChoiceAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit ChoiceAccessible(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
+
+    void* interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (t == QAccessible::TextInterface) {
+            return static_cast<QAccessibleTextInterface*>(this);
+        }
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value) {
+            return shown();
+        }
+        return QAccessibleWidget::text(t);
+    }
+    int childCount() const override { return 1; }
+    QAccessibleInterface* child(int index) const override
+    {
+        return index == 0 ? QAccessible::queryAccessibleInterface(box()->view()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return child && child->object() == box()->view() ? 0 : -1;
+    }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QStringList actionNames() const override
+    {
+        const QStringList own =
+            box()->isEnabled() ? QStringList{showMenuAction(), pressAction()} : QStringList();
+        return own + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override
+    {
+        if (action == showMenuAction() || action == pressAction()) {
+            if (!box()->isEnabled()) {
+                return;
+            }
+            if (box()->view()->isVisible()) {
+                box()->hidePopup();
+            } else {
+                box()->showPopup();
+            }
+            return;
+        }
+        QAccessibleWidget::doAction(action);
+    }
+
+    // The text: the current item, read-only, caret at its start.
+    QString text(int startOffset, int endOffset) const override
+    {
+        return startOffset < endOffset ? shown().mid(startOffset, endOffset - startOffset) : QString();
+    }
+    int characterCount() const override { return static_cast<int>(shown().size()); }
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    // The item shown is the box's choice: its whole text is the selection.
+    void selection(int index, int* startOffset, int* endOffset) const override
+    {
+        *startOffset = 0;
+        *endOffset = index == 0 ? characterCount() : 0;
+    }
+    int selectionCount() const override { return characterCount() > 0 ? 1 : 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* startOffset, int* endOffset) const override
+    {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
+    }
+
+private:
+    QComboBox* box() const { return static_cast<QComboBox*>(widget()); }
+    QString shown() const
+    {
+        return box()->isEditable() && box()->lineEdit() ? box()->lineEdit()->text() : box()->currentText();
+    }
+};
+
+// ---- What the toolkit tells the bus -------------------------------------------------------------
+
+QAccessible::UpdateHandler g_below = nullptr;
+
+void deliver(QAccessibleEvent* event)
+{
+    if (g_below) {
+        g_below(event);
+        return;
+    }
+    // The toolkit has already given a table its model change before any handler runs; handing
+    // the event back would give it a second time, and the bridge here takes no notice of it.
+    if (event->type() == QAccessible::TableModelChanged) {
+        return;
+    }
+    const QAccessible::UpdateHandler self = QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(self);
+}
+
+QString hidden(const QString& text)
+{
+    return QString(text.size(), u'*');
+}
+
+// The bridge tells a change of a choice box's current item only as a new name and a selection
+// change without a selected child, which Orca passes over for a choice box. Orca says inserted
+// text that is selected: the new item is told as inserted at the start, selected as a whole.
+// Nothing is told removed, which Orca would announce as "selection deleted". Taken from the
+// toolkit's own event, so that an item moved with the box's signals blocked counts too.
+void choiceChanged(QComboBox* box)
+{
+    const char* const lastText = "zel_told_item";
+    const QString now = box->isEditable() && box->lineEdit() ? box->lineEdit()->text() : box->currentText();
+    if (now == box->property(lastText).toString()) {
+        return;
+    }
+    box->setProperty(lastText, now);
+    if (!now.isEmpty()) {
+        QAccessibleTextInsertEvent event(box, 0, now);
+        deliver(&event);
+    }
+}
+
+// Every event the toolkit sends passes here on its way to the bus.
+void adjust(QAccessibleEvent* event)
+{
+    if (event->type() == QAccessible::ValueChanged) {
+        if (auto* choice = qobject_cast<QComboBox*>(event->object())) {
+            deliver(event);
+            choiceChanged(choice);
+            return;
+        }
+    }
+    const auto* box = qobject_cast<const QLineEdit*>(event->object());
+    if (!box || box->echoMode() == QLineEdit::Normal) {
+        deliver(event);
+        return;
+    }
+    switch (event->type()) {
+    case QAccessible::TextInserted: {
+        const auto* e = static_cast<QAccessibleTextInsertEvent*>(event);
+        QAccessibleTextInsertEvent masked(event->object(), e->changePosition(), hidden(e->textInserted()));
+        masked.setCursorPosition(e->cursorPosition());
+        deliver(&masked);
+        return;
+    }
+    case QAccessible::TextRemoved: {
+        const auto* e = static_cast<QAccessibleTextRemoveEvent*>(event);
+        QAccessibleTextRemoveEvent masked(event->object(), e->changePosition(), hidden(e->textRemoved()));
+        masked.setCursorPosition(e->cursorPosition());
+        deliver(&masked);
+        return;
+    }
+    case QAccessible::TextUpdated: {
+        const auto* e = static_cast<QAccessibleTextUpdateEvent*>(event);
+        QAccessibleTextUpdateEvent masked(event->object(), e->changePosition(), hidden(e->textRemoved()),
+                                          hidden(e->textInserted()));
+        masked.setCursorPosition(e->cursorPosition());
+        deliver(&masked);
+        return;
+    }
+    case QAccessible::ValueChanged: {
+        const auto* e = static_cast<QAccessibleValueChangeEvent*>(event);
+        QAccessibleValueChangeEvent masked(event->object(), hidden(e->value().toString()));
+        deliver(&masked);
+        return;
+    }
+    default:
+        deliver(event);
+        return;
+    }
+}
+
+// ---- Notices --------------------------------------------------------------------------------------
+
+// A notice: no pixel of its own, a notification to a screen reader each time it shows.
+class Notice : public QWidget {
+public:
+    explicit Notice(QWidget* parent) : QWidget(parent)
+    {
+        setObjectName(QString::fromLatin1(kNoticeName));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        setGeometry(0, 0, 1, 1);
+    }
+};
+
+// Highlights a label while its control has the focus.
+class FocusMark : public QObject {
+public:
+    FocusMark(QWidget* control, QLabel* label) : QObject(control), m_label(label)
+    {
+        control->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        // A screen being closed may take its labels before the control loses the focus.
+        if (!m_label) {
+            return false;
+        }
+        if (event->type() == QEvent::FocusIn) {
+            m_label->setStyleSheet(
+                u"QLabel { background: palette(highlight); color: palette(highlighted-text); }"_s);
+        } else if (event->type() == QEvent::FocusOut) {
+            m_label->setStyleSheet(QString());
+        }
+        return false;
+    }
+
+private:
+    QPointer<QLabel> m_label;
+};
+
+class NoticeAccessible : public QAccessibleWidget {
+public:
+    explicit NoticeAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Notification) {}
+};
+
+} // namespace
+
+QAccessibleInterface* Zel_ControlAccessible(const QString& className, QObject* object)
+{
+    auto* w = qobject_cast<QWidget*>(object);
+    if (!w) {
+        return nullptr;
+    }
+    if (className == "QComboBox"_L1) {
+        return new ChoiceAccessible(static_cast<QComboBox*>(w));
+    }
+    if (w->objectName() == QLatin1StringView(kNoticeName) && dynamic_cast<Notice*>(w)) {
+        return new NoticeAccessible(w);
+    }
+    return nullptr;
+}
+
+void Zel_InstallBusHandler()
+{
+    const QAccessible::UpdateHandler current = QAccessible::installUpdateHandler(adjust);
+    if (current != adjust) {
+        g_below = current;
+    }
+}
+
+void Zel_ShowFocusOnLabel(QWidget* control, QLabel* label)
+{
+    new FocusMark(control, label);
+}
+
+void Zel_Announce(QWidget* window, const QString& text)
+{
+    auto* notice = window->findChild<Notice*>(QString::fromLatin1(kNoticeName), Qt::FindDirectChildrenOnly);
+    if (!notice) {
+        notice = new Notice(window);
+    }
+    notice->hide();
+    notice->setAccessibleName(text);
+    notice->show();
+}
