@@ -10,6 +10,7 @@
 #include <memory>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -171,6 +172,35 @@ QString fingerprintText(qint64 bytes, XXH3_state_t* state)
            u"%1%2"_s.arg(hash.high64, 16, 16, QChar(u'0')).arg(hash.low64, 16, 16, QChar(u'0'));
 }
 
+// The fingerprint of the file open as fd (for reading too), from its pages in memory where it can be
+// mapped, else read through.
+int hashCopy(int fd, QString& fingerprint)
+{
+    const std::unique_ptr<XXH3_state_t, HashFree> hash(XXH3_createState());
+    struct stat st;
+    if (!hash || XXH3_128bits_reset(hash.get()) != XXH_OK) {
+        return ENOMEM;
+    }
+    if (::fstat(fd, &st) != 0) {
+        return errno;
+    }
+    const auto size = std::size_t(st.st_size);
+    void* map = size == 0 ? MAP_FAILED : ::mmap(nullptr, size, PROT_READ, MAP_SHARED | MAP_POPULATE, fd, 0);
+    if (map != MAP_FAILED) {
+        ::madvise(map, size, MADV_SEQUENTIAL);
+        XXH3_128bits_update(hash.get(), map, size);
+        ::munmap(map, size);
+        fingerprint = fingerprintText(qint64(size), hash.get());
+        return 0;
+    }
+    qint64 bytes = 0;
+    const int error = ::lseek(fd, 0, SEEK_SET) != 0 ? errno : readThrough(fd, -1, hash.get(), bytes);
+    if (error == 0) {
+        fingerprint = fingerprintText(bytes, hash.get());
+    }
+    return error;
+}
+
 } // namespace
 
 struct PreparedCopy::State {
@@ -217,7 +247,7 @@ PreparedCopy PreparedCopy::Prepare(const QString& source, const QString& folder,
         copy.m_result = FileResult::fail(errno, folder);
         return copy;
     }
-    state->file = ::openat(state->folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+    state->file = ::openat(state->folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0644);
     if (state->file < 0) {
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT) {
             copy.m_result = FileResult::fail(errno, folder);
@@ -225,26 +255,18 @@ PreparedCopy PreparedCopy::Prepare(const QString& source, const QString& folder,
         }
         const QByteArray name =
             ".tomorie-" + QByteArray::number(::getpid()) + '-' + QByteArray::number(tempCounter++) + ".tmp";
-        state->file =
-            ::openat(state->folder, name.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644);
+        state->file = ::openat(state->folder, name.constData(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0644);
         if (state->file < 0) {
             copy.m_result = FileResult::fail(errno, folder);
             return copy;
         }
         state->tempName = name;
     }
-    int error = 0;
-    if (fingerprint) {
-        const std::unique_ptr<XXH3_state_t, HashFree> hash(XXH3_createState());
-        qint64 bytes = 0;
-        error = hash && XXH3_128bits_reset(hash.get()) == XXH_OK
-                    ? readThrough(in.get(), state->file, hash.get(), bytes)
-                    : ENOMEM;
-        if (error == 0) {
-            copy.m_fingerprint = fingerprintText(bytes, hash.get());
-        }
-    } else {
-        error = copyData(in.get(), state->file);
+    int error = copyData(in.get(), state->file);
+    // The copy is hashed, not the source: the fingerprint is of what was stored. Its pages are still
+    // in memory, and the kernel's copy spares the trip of every byte through this process.
+    if (error == 0 && fingerprint) {
+        error = hashCopy(state->file, copy.m_fingerprint);
     }
     // The data goes to the disk from now on; Place waits for it. Copies prepared ahead of their
     // turn are then mostly on the disk already, and their waits share the file system's commits.
