@@ -1,7 +1,9 @@
 // Backing up an album of 10,000 photos to another folder, against the shell's tools in the same run:
-// the first backup against cp -r followed by sync (the backup flushes and compares every photo it
-// copies), and an update after 100 photos changed against rsync -a of the same two folders (which
-// neither flushes nor compares). Photos are 16 kB of random bytes, so the run takes minutes.
+// the first backup against cp -r followed by sync, and against cp -r, sync, dropping the copies'
+// cached pages and comparing every copy with its original as the disk returns it (what the backup
+// itself does for every photo it copies); and an update after 100 photos changed against rsync -a of the same
+// two folders (which neither flushes nor compares). Photos are 16 kB of random bytes, so the run takes
+// minutes.
 
 #include "AlbumMaker.h"
 #include "BenchSupport.h"
@@ -11,12 +13,17 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
+#include <vector>
+
+#include <fcntl.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -125,11 +132,45 @@ double backUp(const QString& target)
     return t;
 }
 
+// What cmp does for every file, in this process (no program started per file): the copy's pages
+// dropped first, so it is read from the disk, and compared with the original.
+void compareFromDisk(const QString& album, const QString& copy)
+{
+    std::vector<char> one(size_t(1) << 20);
+    std::vector<char> two(size_t(1) << 20);
+    QDirIterator it(copy, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    const QDir root(copy);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const int theCopy = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        const int original =
+            ::open(QFile::encodeName(QDir(album).filePath(root.relativeFilePath(path))).constData(),
+                   O_RDONLY | O_CLOEXEC);
+        if (theCopy < 0 || original < 0) {
+            qFatal("cannot open %s", qPrintable(path));
+        }
+        ::posix_fadvise(theCopy, 0, 0, POSIX_FADV_DONTNEED);
+        for (;;) {
+            const ssize_t a = ::read(theCopy, one.data(), one.size());
+            const ssize_t b = ::read(original, two.data(), two.size());
+            if (a != b || a < 0 || std::memcmp(one.data(), two.data(), size_t(a)) != 0) {
+                qFatal("the copy differs: %s", qPrintable(path));
+            }
+            if (a == 0) {
+                break;
+            }
+        }
+        ::close(theCopy);
+        ::close(original);
+    }
+}
+
 void BM_FirstBackup(benchmark::State& state)
 {
     Album& a = album();
     double ours = 0;
     double cpSync = 0;
+    double verify = 0;
     for (auto _ : state) {
         QTemporaryDir targets;
         QDir().mkdir(targets.filePath(u"ours"_s));
@@ -142,9 +183,12 @@ void BM_FirstBackup(benchmark::State& state)
             Bench_Tool(u"cp"_s, {u"-r"_s, a.dir.path(), targets.filePath(u"cp"_s)});
             ::sync();
         });
+        verify += Bench_Seconds([&] { compareFromDisk(a.dir.path(), targets.filePath(u"cp"_s)); });
     }
     state.counters["ratio_vs_cp_then_sync"] = ours / cpSync;
+    state.counters["ratio_vs_cp_sync_verify"] = ours / (cpSync + verify);
     state.counters["cp_then_sync_s"] = cpSync / double(state.iterations());
+    state.counters["verify_s"] = verify / double(state.iterations());
 }
 
 void BM_IncrementalBackup(benchmark::State& state)

@@ -4,6 +4,7 @@ set -euo pipefail
 
 packages=(build-essential cmake pkg-config qt6-base-dev qt6-translations-l10n libsqlite3-dev libcrypt-dev
           libgtest-dev libbenchmark-dev fonts-ipafont-gothic desktop-file-utils imagemagick dpkg-dev bindfs fuse3
+          exfatprogs exfat-fuse ntfs-3g
           qt6-svg-dev libemf2svg-dev clang libclang-rt-14-dev)
 
 # Printing, and its test against a private scheduler with a PDF printer; the screensaver's test runs its

@@ -74,12 +74,22 @@ void BackupJob::Watcher_Finished()
         m_progress.bytesDone = m_progress.bytesToCopy;
     }
     // A folder is remembered once a backup is there: a refused or unreachable one is asked again.
+    // The album's name is kept at once: a run that failed may have written it into the folder, and
+    // a new one would make that folder look like another album's backup.
     BackupSetting setting = Zel_ReadBackupSetting(m_options.album);
-    if (m_result.outcome == BackupOutcome::Done &&
-        (setting.target != m_options.target || setting.albumId != m_options.albumId)) {
+    bool changed = setting.albumId != m_options.albumId;
+    setting.albumId = m_options.albumId;
+    if (m_result.outcome == BackupOutcome::Done && setting.target != m_options.target) {
         setting.target = m_options.target;
-        setting.albumId = m_options.albumId;
+        changed = true;
+    }
+    if (changed) {
         Zel_SaveBackupSetting(m_options.album, setting);
+    }
+    m_result.remembered = setting.target == m_options.target;
+    // A remembered folder had a finished backup; a disk not there at all could not show it.
+    if (m_result.outcome == BackupOutcome::TargetMissing && m_result.remembered) {
+        m_result.previous = true;
     }
     Q_EMIT Finished();
     QWidget* parent = QApplication::activeWindow();

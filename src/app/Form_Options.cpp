@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
@@ -252,8 +253,18 @@ void Form_Options::Backup_Progress()
         return;
     }
     const QString target = Zel_ReadBackupSetting(QDir::currentPath()).target;
-    L_Backup->setText(target.isEmpty() ? u"バックアップ先はまだ決まっていません。"_s
-                                       : u"バックアップ先: "_s + QDir::toNativeSeparators(target));
+    if (target.isEmpty()) {
+        L_Backup->setText(u"バックアップ先はまだ決まっていません。"_s);
+        L_Backup->setToolTip(QString());
+        return;
+    }
+    // The end of a long path tells the folder (…/USBメモリ/トモリエ): it is the beginning that gives way.
+    const QString prefix = u"バックアップ先: "_s;
+    const QString path = QDir::toNativeSeparators(target);
+    const QFontMetrics metrics(L_Backup->font());
+    L_Backup->setText(prefix + metrics.elidedText(path, Qt::ElideLeft,
+                                                  L_Backup->width() - metrics.horizontalAdvance(prefix)));
+    L_Backup->setToolTip(path);
 }
 
 void Form_Options::cmdBackup_Click()

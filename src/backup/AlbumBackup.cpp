@@ -1,6 +1,6 @@
 #include "AlbumBackup.h"
 
-#include "BackupFiles.h"
+#include "BackupRun.h"
 
 #include "platform/FileOps.h"
 #include "platform/JournalMode.h"
@@ -22,88 +22,13 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-constexpr int kBatchFiles = 2000;
-constexpr qint64 kBatchBytes = qint64(512) << 20;
-
-const QString kDatabase = u"zel.qmd"_s;
-const QString kDecoration = u"workjpg"_s;
-
-// One file the backup holds: a photo named by a record, or a decoration picture.
-struct BackupFile {
-    QString rel;       // its name in the album, as it is spelled there
-    QString backupRel; // its name in the backup (the backup's spelling where it has one)
-    StoreFileFacts album;
-    bool recorded = false;
-    bool inBackup = false;
-    QString staged; // its copy in the work folder, waiting for its name
-    int yy = 0, mm = 0, what = 0, serial = 0;
-    QString type;
-};
-
-class BackupRun {
-public:
-    explicit BackupRun(const BackupOptions& options) : m_options(options) {}
-    BackupResult go();
-
-private:
-    bool checkTarget();
-    bool snapshot();
-    void plan();
-    // The types and fingerprints the previous backup's database keeps, by photoKey: each was the
-    // content of the photo when it was copied and compared.
-    QHash<quint64, std::pair<QString, QByteArray>> backupFingerprints();
-    bool copyAll(bool& vanished);
-    QStringList stagedPaths(const QVector<int>& batch) const;
-    FileResult flush(const QStringList& staged) const;
-    bool placeBatch(const QVector<int>& batch);
-    bool replaceOld();
-    bool commit();
-    void removeLeftovers();
-
-    bool settleDatabase(const QString& path);
-    bool fail(const FileResult& result);
-    bool fail(BackupOutcome outcome, const QString& reason = {});
-    void step(QStringView name) const
-    {
-        if (m_options.step) {
-            m_options.step(name);
-        }
-    }
-    void report() const
-    {
-        if (m_options.progress) {
-            m_options.progress(m_progress);
-        }
-    }
-    bool cancelled() const { return m_options.cancel && m_options.cancel->load(); }
-    QString albumPath(const QString& rel) const { return m_album + u'/' + rel; }
-    QString targetPath(const QString& rel) const { return m_target + u'/' + rel; }
-    QString folderOf(const QString& rel) const { return rel.section(u'/', 0, -2); }
-
-    const BackupOptions& m_options;
-    QString m_album;
-    QString m_target;
-    QString m_work;
-    qint64 m_window = 0;
-    BackupResult m_result;
-    BackupProgress m_progress;
-    QVector<BackupFile> m_files;
-    QVector<int> m_toCopy;
-    int m_staged = 0;
-    bool m_network = false;         // a network share or FUSE: flushes go file by file
-    QSet<QString> m_touchedFolders; // folders that got new names
-    // Staged, waiting for the old database without their records.
-    QVector<BackupFile> m_replacements;
-    // The backup's files as the plan found them.
-    std::unique_ptr<FolderNames> m_backupNames;
-};
+namespace backup_run {
 
 bool BackupRun::fail(BackupOutcome outcome, const QString& reason)
 {
@@ -114,16 +39,19 @@ bool BackupRun::fail(BackupOutcome outcome, const QString& reason)
 
 bool BackupRun::fail(const FileResult& result)
 {
+    m_result.error = result.error;
     BackupOutcome outcome = BackupOutcome::Failed;
-    if (!QFileInfo(m_target).isDir() || result.error == ENODEV || result.error == ENXIO ||
-        result.error == ENOTCONN || result.error == ESTALE) {
+    if (!sameDisk() || result.error == ENODEV || result.error == ENXIO || result.error == ENOTCONN ||
+        result.error == ESTALE) {
         outcome = BackupOutcome::TargetMissing;
     } else if (result.error == ENOSPC || result.error == EDQUOT) {
         outcome = BackupOutcome::NoSpace;
     } else if (result.error == EROFS || result.error == EACCES || result.error == EPERM) {
         outcome = BackupOutcome::ReadOnly;
     }
-    return fail(outcome, result.reason);
+    fail(outcome, result.reason);
+    m_result.error = result.error;
+    return false;
 }
 
 BackupResult BackupRun::go()
@@ -144,8 +72,7 @@ BackupResult BackupRun::go()
         if (!snapshot()) {
             return m_result;
         }
-        plan();
-        if (!copyAll(vanished)) {
+        if (!plan() || !copyAll(vanished)) {
             return m_result;
         }
         if ((!vanished && m_result.missing == 0) || attempt == 2) {
@@ -171,6 +98,10 @@ bool BackupRun::checkTarget()
     }
     m_album = album.canonicalFilePath();
     m_target = target.canonicalFilePath();
+    if (struct stat st{}; ::stat(QFile::encodeName(m_target).constData(), &st) == 0) {
+        m_targetDisk = st.st_dev;
+        m_targetFolder = st.st_ino;
+    }
     if (m_album.isEmpty() || F_TargetPlace(m_album, m_target) != TargetPlace::Apart) {
         return fail(BackupOutcome::BadPlace);
     }
@@ -186,6 +117,7 @@ bool BackupRun::checkTarget()
     if (!owner.isEmpty() && owner != m_options.albumId && !m_options.adopt) {
         return fail(BackupOutcome::OtherBackup);
     }
+    m_result.previous = owner == m_options.albumId && QFileInfo::exists(targetPath(kDatabase));
     if (owner != m_options.albumId) {
         if (const FileResult written = Zel_WriteMarker(marker, m_options.albumId); !written.ok()) {
             return fail(written);
@@ -263,6 +195,11 @@ bool BackupRun::snapshot()
         if (why.contains(u"full"_s)) {
             return fail(BackupOutcome::NoSpace, why);
         }
+        if (why.startsWith(albumPath(kDatabase))) {
+            m_result.albumSide = true;
+            m_result.photo = kDatabase;
+            return fail(BackupOutcome::Failed, why);
+        }
         return fail(FileResult::fail(QFileInfo(m_target).isDir() ? EIO : ENODEV, why));
     }
     SqliteRows rows;
@@ -296,7 +233,7 @@ bool BackupRun::snapshot()
     return true;
 }
 
-void BackupRun::plan()
+bool BackupRun::plan()
 {
     FolderNames albumNames(m_album);
     m_backupNames = std::make_unique<FolderNames>(m_target);
@@ -359,259 +296,47 @@ void BackupRun::plan()
         m_progress.bytesToCopy += m_files[i].album.size;
     }
     report();
+    return roomFor();
 }
 
-bool BackupRun::copyAll(bool& vanished)
+// A disk too small is found out before anything is copied: every copy takes whole blocks, each
+// replaced photo stays until the new database is in, and a new folder takes a block.
+bool BackupRun::roomFor()
 {
-    // While one batch is flushed, the next is copied: the disk writes while files are read.
-    QVector<int> flushing;
-    FileResult flushed;
-    std::thread flusher;
-    const auto placeFlushed = [&] {
-        if (!flusher.joinable()) {
-            return true;
-        }
-        flusher.join();
-        return flushed.ok() ? placeBatch(flushing) : fail(flushed);
-    };
-    for (qsizetype next = 0; next < m_toCopy.size();) {
-        QVector<int> batch;
-        qint64 batchBytes = 0;
-        while (next < m_toCopy.size() && batch.size() < kBatchFiles && batchBytes < kBatchBytes) {
-            BackupFile& file = m_files[m_toCopy[next++]];
-            file.staged = m_work + u"/f"_s + QString::number(m_staged++);
-            batch << m_toCopy[next - 1];
-            batchBytes += file.album.size;
-        }
-        std::vector<FileResult> results(size_t(batch.size()));
-        std::vector<char> same(size_t(batch.size()), 0);
-        std::mutex progress;
-        Zel_InParallel(batch.size(), [&](qsizetype k) {
-            if (cancelled()) {
-                return;
-            }
-            const BackupFile& file = m_files[batch[k]];
-            bool equal = false;
-            results[size_t(k)] = Zel_CopyCompared(albumPath(file.rel), file.staged, &equal);
-            same[size_t(k)] = equal ? 1 : 0;
-            if (results[size_t(k)].ok()) {
-                const std::lock_guard<std::mutex> hold(progress);
-                step(u"copied");
-                ++m_progress.photosDone;
-                m_progress.bytesDone += file.album.size;
-                report();
-            }
-        });
-        if (!placeFlushed()) {
-            return false;
-        }
-        if (cancelled()) {
-            return fail(BackupOutcome::Cancelled);
-        }
-        QVector<int> copied;
-        for (qsizetype k = 0; k < batch.size(); ++k) {
-            const BackupFile& file = m_files[batch[k]];
-            if (!results[size_t(k)].ok()) {
-                if (!QFileInfo::exists(albumPath(file.rel))) {
-                    vanished = true;
-                    continue;
-                }
-                return fail(results[size_t(k)]);
-            }
-            if (!same[size_t(k)]) {
-                return fail(BackupOutcome::Failed, u"照合で違いが見つかりました: "_s + file.rel);
-            }
-            copied << batch[k];
-        }
-        flushing = copied;
-        flusher = std::thread([this, &flushed, staged = stagedPaths(copied)] { flushed = flush(staged); });
+    struct statvfs fs {};
+    if (::statvfs(QFile::encodeName(m_work).constData(), &fs) != 0 || fs.f_blocks == 0 || fs.f_frsize == 0) {
+        return true; // a share that does not say: found out by filling it, as before
     }
-    return placeFlushed();
-}
-
-QStringList BackupRun::stagedPaths(const QVector<int>& batch) const
-{
-    QStringList paths;
-    for (int i : batch) {
-        paths << m_files[i].staged;
-    }
-    return paths;
-}
-
-// The batch's data reaches the disk before any of it takes a name: on a local disk one flush of the
-// whole file system; network shares and FUSE are only sure to pass on a flush file by file.
-FileResult BackupRun::flush(const QStringList& staged) const
-{
-    if (staged.isEmpty()) {
-        return {};
-    }
-    if (!m_network) {
-        return Zel_SyncFileSystem(m_work);
-    }
-    for (const QString& path : staged) {
-        Zel_StartWriteback(path);
-    }
-    for (const QString& path : staged) {
-        if (const FileResult flushed = Zel_FlushFile(path); !flushed.ok()) {
-            return flushed;
+    const auto block = qint64(fs.f_frsize);
+    qint64 need = 0;
+    QSet<QString> newFolders;
+    bool replacesRecorded = false;
+    for (int i : std::as_const(m_toCopy)) {
+        const BackupFile& file = m_files[i];
+        need += F_BlocksBytes(file.album.size, block);
+        replacesRecorded = replacesRecorded || (file.inBackup && file.recorded);
+        if (!file.inBackup && m_backupNames->names(folderOf(file.backupRel)).isEmpty()) {
+            newFolders.insert(folderOf(file.backupRel));
+            newFolders.insert(file.backupRel.section(u'/', 0, 0));
         }
     }
-    return {};
-}
-
-bool BackupRun::placeBatch(const QVector<int>& batch)
-{
-    for (int i : batch) {
-        BackupFile& file = m_files[i];
-        ++m_result.copied;
-        if (file.inBackup) {
-            m_replacements << file;
-            continue;
-        }
-        const QString folder = folderOf(file.backupRel);
-        if (!m_touchedFolders.contains(folder)) {
-            if (const FileResult made = Zel_MakeFolder(targetPath(folder), true); !made.ok()) {
-                return fail(made);
-            }
-            m_touchedFolders.insert(folder);
-            m_touchedFolders.insert(folder.section(u'/', 0, 0));
-        }
-        if (const FileResult placed = Zel_RenameNew(file.staged, targetPath(file.backupRel)); !placed.ok()) {
-            return fail(placed);
-        }
-        file.inBackup = true;
-        step(u"placed");
+    need += qint64(newFolders.size()) * block;
+    if (replacesRecorded) {
+        // The old database without the replaced photos' records comes first.
+        need += F_BlocksBytes(QFileInfo(targetPath(kDatabase)).size(), block);
     }
-    return true;
-}
-
-bool BackupRun::settleDatabase(const QString& path)
-{
-    const auto leftovers = [&] {
-        return QFileInfo::exists(path + u"-wal"_s) || QFileInfo::exists(path + u"-journal"_s);
-    };
-    if (!leftovers()) {
+    const qint64 room = qint64(fs.f_bavail) * block;
+    if (need <= room) {
         return true;
     }
-    // A log or a journal left beside the old file belongs to it: played back (or found in use) here,
-    // never applied to the new file that takes its name.
-    SqliteDb old;
-    if (!old.open(path, false, SqliteDb::Journal::RollbackExclusive)) {
-        return fail(BackupOutcome::InUse, old.lastError());
-    }
-    old.close();
-    return !leftovers() || fail(BackupOutcome::InUse);
+    m_result.bytesNeeded = need;
+    m_result.bytesFree = room;
+    return fail(BackupOutcome::NoSpace, u"%1 bytes to copy, %2 free"_s.arg(need).arg(room));
 }
 
-bool BackupRun::replaceOld()
-{
-    if (m_replacements.isEmpty()) {
-        return true;
-    }
-    const QString database = targetPath(kDatabase);
-    bool recorded = false;
-    for (const BackupFile& file : std::as_const(m_replacements)) {
-        recorded = recorded || file.recorded;
-    }
-    if (recorded && QFileInfo::exists(database)) {
-        // The old backup without the photos whose names now go to others: still an album whose every
-        // record has its file.
-        if (!settleDatabase(database)) {
-            return false;
-        }
-        const QString path = m_work + u"/step.qmd"_s;
-        {
-            SqliteDb db;
-            if (!db.open(path, true, SqliteDb::Journal::RollbackExclusive) || !db.copyFrom(database) ||
-                !db.exec(u"BEGIN"_s)) {
-                return fail(BackupOutcome::Failed, db.lastError());
-            }
-            for (const BackupFile& file : std::as_const(m_replacements)) {
-                if (file.recorded &&
-                    !db.exec(u"DELETE FROM \"管理DB\" WHERE Ka_yy = ? AND Ka_mm = ? AND ka_baid = ? AND "
-                             "ka_syaid = ? AND upper(ka_keisiki) = ?"_s,
-                             {file.yy, file.mm, file.what, file.serial, file.type})) {
-                    return fail(BackupOutcome::Failed, db.lastError());
-                }
-            }
-            if (!db.exec(u"COMMIT"_s)) {
-                return fail(BackupOutcome::Failed, db.lastError());
-            }
-        }
-        if (const FileResult renamed = Zel_RenameOver(path, database); !renamed.ok()) {
-            return fail(renamed);
-        }
-        if (const FileResult synced = Zel_SyncFolder(m_target); !synced.ok()) {
-            return fail(synced);
-        }
-        step(u"intermediate");
-    }
-    for (const BackupFile& file : std::as_const(m_replacements)) {
-        if (const FileResult renamed = Zel_RenameOver(file.staged, targetPath(file.backupRel));
-            !renamed.ok()) {
-            return fail(renamed);
-        }
-        m_touchedFolders.insert(folderOf(file.backupRel));
-        step(u"replaced");
-    }
-    m_replacements.clear();
-    return true;
-}
+} // namespace backup_run
 
-bool BackupRun::commit()
-{
-    // Every name the new database relies on, and the database's own content, is on the disk before it
-    // takes its name.
-    if (!m_network) {
-        if (const FileResult synced = Zel_SyncFileSystem(m_target); !synced.ok()) {
-            return fail(synced);
-        }
-    } else {
-        QStringList flush{m_work + u"/new.qmd"_s, m_target};
-        for (const QString& folder : std::as_const(m_touchedFolders)) {
-            flush << targetPath(folder);
-        }
-        if (const FileResult flushed = Zel_FlushTogether(flush); !flushed.ok()) {
-            return fail(flushed);
-        }
-    }
-    const QString database = targetPath(kDatabase);
-    if (!settleDatabase(database)) {
-        return false;
-    }
-    if (const FileResult renamed = Zel_RenameOver(m_work + u"/new.qmd"_s, database); !renamed.ok()) {
-        return fail(renamed);
-    }
-    if (const FileResult synced = Zel_SyncFolder(m_target); !synced.ok()) {
-        return fail(synced);
-    }
-    step(u"committed");
-    return true;
-}
-
-void BackupRun::removeLeftovers()
-{
-    QSet<QString> keep;
-    for (const BackupFile& file : std::as_const(m_files)) {
-        keep.insert(file.backupRel);
-    }
-    QStringList folders{kDecoration};
-    for (const StoreMonthFolder& folder : Zel_StoreMonthFolders(m_target)) {
-        folders << folder.path;
-    }
-    // Since the plan read them, the backup's folders gained only the names the album keeps.
-    for (const QString& folder : std::as_const(folders)) {
-        for (const QString& name : m_backupNames->names(folder)) {
-            const QString rel = folder + u'/' + name;
-            if (!keep.contains(rel) && Zel_RemoveFile(targetPath(rel)).ok()) {
-                ++m_result.removed;
-                step(u"removed");
-            }
-        }
-    }
-}
-
-} // namespace
+using backup_run::BackupRun;
 
 BackupResult Zel_BackupAlbum(const BackupOptions& options)
 {

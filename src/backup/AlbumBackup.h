@@ -4,10 +4,11 @@
 // album: zel.qmd, the store and workjpg/. Runs on any thread and uses no widget.
 //
 // The order keeps the backup openable at every moment: the album database is copied into a work
-// folder of the backup; new photos are copied there, flushed, compared with the album's, and only
-// then take their names; a photo that replaces another under the same name waits until a copy of
-// the old backup database without that photo's record is in place; the new database takes the name
-// zel.qmd last, by an atomic rename; files the album no longer has go only after that.
+// folder of the backup; new photos are copied there, flushed, read back from the disk (not from
+// memory) and compared with what was read from the album, and only then take their names; a photo that
+// replaces another under the same name waits until a copy of the old backup database without that photo's
+// record is in place; the new database takes the name zel.qmd last, by an atomic rename; files the album no
+// longer has go only after that.
 
 #include "BackupPlan.h"
 

@@ -1,7 +1,11 @@
 #include "BackupPlan.h"
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -65,17 +69,69 @@ QString F_BackupProgressText(const BackupProgress& progress)
         .arg(megabytes(progress.bytesDone), megabytes(progress.bytesToCopy));
 }
 
+qint64 F_BlocksBytes(qint64 bytes, qint64 blockSize)
+{
+    if (blockSize <= 0) {
+        return bytes;
+    }
+    return (std::max<qint64>(bytes, 1) + blockSize - 1) / blockSize * blockSize;
+}
+
+QString F_SizeText(qint64 bytes, bool down)
+{
+    const auto rounded = [down](double value) { return down ? std::floor(value) : std::ceil(value); };
+    constexpr double kKb = 1024.0;
+    constexpr double kMb = kKb * 1024.0;
+    constexpr double kGb = kMb * 1024.0;
+    const double b = double(std::max<qint64>(bytes, 0));
+    if (b < kMb) {
+        return u"%1 KB"_s.arg(qint64(rounded(b / kKb)));
+    }
+    if (b < kGb) {
+        return u"%1 MB"_s.arg(rounded(b / kMb * 10.0) / 10.0, 0, 'f', 1);
+    }
+    return u"%1 GB"_s.arg(rounded(b / kGb * 10.0) / 10.0, 0, 'f', 1);
+}
+
+namespace {
+
+// The system's fault in a few words of Japanese, with its short name for whoever helps.
+QString errorText(int error)
+{
+    const struct {
+        int error;
+        const char16_t* text;
+    } known[] = {
+        {EIO, u"ディスクの読み書きに失敗しました"}, {ENOSPC, u"ディスクに空きがありません"},
+        {EDQUOT, u"使える容量の上限に達しました"},  {EROFS, u"書き込みが禁止されています"},
+        {EACCES, u"書き込む権限がありません"},      {EPERM, u"許可されていない操作です"},
+        {ENOENT, u"ファイルが見つかりません"},      {ENODEV, u"ディスクが見つかりません"},
+        {ENXIO, u"ディスクが見つかりません"},       {ENOTCONN, u"つながりが切れました"},
+        {ESTALE, u"つながりが切れました"},          {EFBIG, u"ファイルが大きすぎます"},
+        {ENAMETOOLONG, u"名前が長すぎます"},
+    };
+    QString text = u"システムのエラー"_s;
+    for (const auto& k : known) {
+        if (k.error == error) {
+            text = QString::fromUtf16(k.text);
+        }
+    }
+    if (const char* name = ::strerrorname_np(error)) {
+        text += u" ("_s + QString::fromLatin1(name) + u')';
+    }
+    return text;
+}
+
+} // namespace
+
 QString F_BackupMessage(const BackupResult& result)
 {
-    const QString kept = u"前回のバックアップはそのまま残っています。"_s;
-    const QString why = result.reason.isEmpty() ? QString() : u"\n\n"_s + result.reason;
-    switch (result.outcome) {
-    case BackupOutcome::Done: {
+    if (result.outcome == BackupOutcome::Done) {
         QString text = u"バックアップが終わりました。\nバックアップの写真は %1 枚です。"_s.arg(result.photos);
         text +=
             result.copied > 0
-                ? u"\nコピーした %1 個のファイルは、中身をアルバムと照合して同じことを確かめました。"_s.arg(
-                      result.copied)
+                ? u"\nコピーした %1 個のファイルは、ディスクから読み直した中身をアルバムと照合して同じことを確かめました。"_s
+                      .arg(result.copied)
                 : u"\n前回から変わった写真はありませんでした。"_s;
         if (result.removed > 0) {
             text += u"\nアルバムから削除された %1 個のファイルをバックアップからも削除しました。"_s.arg(
@@ -87,26 +143,87 @@ QString F_BackupMessage(const BackupResult& result)
         }
         return text;
     }
-    case BackupOutcome::Cancelled:
-        return u"バックアップを中止しました。"_s + kept;
-    case BackupOutcome::TargetMissing:
-        return u"バックアップ先のフォルダが見つかりません。\nディスクがつながっているか確かめてください。"_s +
-               why;
+    switch (result.outcome) {
     case BackupOutcome::BadPlace:
         return u"アルバムのフォルダの中や、アルバムを含むフォルダにはバックアップできません。\n別のフォルダを選んでください。"_s;
     case BackupOutcome::OtherAlbum:
         return u"バックアップ先のフォルダには別のアルバムがあります。\n空のフォルダを選んでください。"_s;
     case BackupOutcome::OtherBackup:
         return u"バックアップ先のフォルダには別のアルバムのバックアップがあります。"_s;
-    case BackupOutcome::InUse:
-        return u"バックアップ先のアルバムが開かれています。\n閉じてからもう一度バックアップしてください。"_s +
-               kept;
-    case BackupOutcome::NoSpace:
-        return u"バックアップ先のディスクがいっぱいです。\n"_s + kept + why;
-    case BackupOutcome::ReadOnly:
-        return u"バックアップ先のフォルダに書き込めません。\n"_s + kept + why;
-    case BackupOutcome::Failed:
+    default:
         break;
     }
-    return u"バックアップできませんでした。\n"_s + kept + u"\nもう一度押すと続きから行います。"_s + why;
+
+    // What happened.
+    QString what;
+    // What to do before pressing again.
+    QString todo;
+    switch (result.outcome) {
+    case BackupOutcome::Cancelled:
+        what = u"バックアップを中止しました。"_s;
+        break;
+    case BackupOutcome::TargetMissing:
+        what = u"バックアップ先のディスクが見つかりません。取り外されたか、つながっていないようです。"_s;
+        todo = u"ディスクをつないでから、もう一度バックアップしてください。"_s;
+        break;
+    case BackupOutcome::InUse:
+        what = u"バックアップ先のアルバムが、ほかのプログラムで開かれています。"_s;
+        todo = u"それを閉じてから、もう一度バックアップしてください。"_s;
+        break;
+    case BackupOutcome::NoSpace:
+        if (result.bytesNeeded >= 0 && result.bytesFree >= 0) {
+            what = u"バックアップ先のディスクの空きが足りないため、コピーを始めませんでした。\n"
+                   u"コピーするファイルは %1、ディスクの空きは %2 です。"_s.arg(
+                       F_SizeText(result.bytesNeeded), F_SizeText(result.bytesFree, true));
+        } else {
+            what = u"バックアップ先のディスクがいっぱいになりました。"_s;
+        }
+        todo = u"ディスクの空きを増やすか、もっと大きなディスクを選んでください。"_s;
+        break;
+    case BackupOutcome::ReadOnly:
+        what = u"バックアップ先のフォルダに書き込めません。"_s;
+        todo = u"ディスクの書き込み禁止や、フォルダの権限を確かめてください。"_s;
+        break;
+    case BackupOutcome::ReadBackDiffers:
+        what = u"バックアップ先のディスクに書いた写真を読み直すと、違う中身が返ってきました。\n"
+               u"ディスクが傷んでいるか、表示どおりの容量がないディスクのおそれがあります。"_s;
+        todo = u"このディスクは使わず、別のディスクにバックアップしてください。"_s;
+        break;
+    default:
+        if (result.albumSide) {
+            what = u"アルバムの写真を読み込めなかったため、バックアップできませんでした。"_s;
+            todo = u"アルバムのディスクを確かめてから、もう一度バックアップしてください。"_s;
+        } else {
+            what = u"バックアップ先のディスクに書き込めなかったため、バックアップできませんでした。"_s;
+            todo = u"ディスクがしっかりつながっているか確かめてから、もう一度バックアップしてください。"_s;
+        }
+        break;
+    }
+
+    QString text = what;
+    if (!result.previous) {
+        text += u"\nこのフォルダには、まだバックアップがありません。"_s;
+    } else if (result.previousLess > 0) {
+        text += u"\n前回のバックアップは、入れ替えの途中だった写真 %1 枚を除いて残っています。"_s.arg(
+            result.previousLess);
+    } else {
+        text += u"\n前回のバックアップはそのまま残っています。"_s;
+    }
+    if (!todo.isEmpty()) {
+        text += u'\n' + todo;
+    }
+    text += result.remembered
+                ? u"\nもう一度押すと続きから行います。"_s
+                : u"\nバックアップ先のフォルダはまだ覚えていないので、もう一度押したときに選んでください。"_s;
+    if (result.error != 0 || !result.photo.isEmpty()) {
+        QString detail = u"\n\n詳細: "_s;
+        if (result.error != 0) {
+            detail += errorText(result.error);
+        }
+        if (!result.photo.isEmpty()) {
+            detail += (result.error != 0 ? u"　写真 "_s : u"写真 "_s) + result.photo;
+        }
+        text += detail;
+    }
+    return text;
 }

@@ -4,6 +4,11 @@
 #include "platform/Clock.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -178,18 +183,40 @@ PersonFilter::PersonFilter(const ConditionSet& set, QHash<int, int> sexes) : m_s
     }
 }
 
-bool PersonFilter::Accepts(const QVector<int>& shown) const
+bool PersonFilter::Accepts(QStringView persons) const
 {
+    if (m_kind == Kind::All) {
+        return true;
+    }
+    // The ids as F_IdListIds reads them, without a list made for every photo.
+    std::array<int, kMaxChosen> shown{};
+    std::size_t count = 0;
+    for (qsizetype k = 0; count < shown.size() && (k + 1) * 5 <= persons.size(); ++k) {
+        int id = 0;
+        bool digits = true;
+        for (qsizetype i = k * 5; i < k * 5 + 5 && digits; ++i) {
+            const char16_t c = persons[i].unicode();
+            digits = c >= u'0' && c <= u'9';
+            id = id * 10 + (c - u'0');
+        }
+        if (!digits || id == 0) {
+            break;
+        }
+        shown[count++] = id;
+    }
+    const auto begin = shown.begin();
+    const auto end = shown.begin() + count;
+    const auto showsId = [&](int id) { return std::find(begin, end, id) != end; };
     switch (m_kind) {
     case Kind::All:
         return true;
     case Kind::AllOf:
-        return std::all_of(m_ids.begin(), m_ids.end(), [&](int id) { return shown.contains(id); });
+        return std::all_of(m_ids.begin(), m_ids.end(), showsId);
     case Kind::AnyOf:
-        return std::any_of(m_ids.begin(), m_ids.end(), [&](int id) { return shown.contains(id); });
+        return std::any_of(m_ids.begin(), m_ids.end(), showsId);
     case Kind::Sex:
         // A person without a row or a sex is passed over.
-        return std::any_of(shown.begin(), shown.end(), [&](int id) {
+        return std::any_of(begin, end, [&](int id) {
             const auto found = m_sexes.constFind(id);
             return found != m_sexes.cend() && *found == m_sex;
         });
@@ -232,19 +259,55 @@ bool readSexes(Zel_DBAccess& db, QHash<int, int>& sexes)
     return true;
 }
 
-// The whole row; a field that cannot be read keeps the record's start value.
-PlayItem copyRow(const Zel_Recordset& rec)
+// A photo's place in the pickup order (kPickupOrder): a field that cannot be read as a number comes
+// first, as SQLite puts an empty one.
+struct OrderKey {
+    std::array<std::int32_t, 5> numbers{};
+    QString type;
+    bool operator<(const OrderKey& other) const
+    {
+        return numbers != other.numbers ? numbers < other.numbers : type < other.type;
+    }
+};
+
+// The photo fields' positions in the result, looked up once for all its rows.
+struct PhotoFields {
+    explicit PhotoFields(const Zel_Recordset& rec)
+        : yy(rec.FieldIndex(u"Ka_yy")), mm(rec.FieldIndex(u"Ka_mm")), dd(rec.FieldIndex(u"Ka_dd")),
+          what(rec.FieldIndex(u"ka_baid")), serial(rec.FieldIndex(u"ka_syaid")),
+          type(rec.FieldIndex(u"ka_keisiki")), title(rec.FieldIndex(u"ka_taitol")),
+          persons(rec.FieldIndex(u"ka_nameid")), turn(rec.FieldIndex(u"ka_kaiten"))
+    {
+    }
+    int yy, mm, dd, what, serial, type, title, persons, turn;
+};
+
+// The whole row; a field that cannot be read keeps the record's start value. With key, the row's place
+// in the pickup order too, from the same reads.
+PlayItem copyRow(const Zel_Recordset& rec, const PhotoFields& f, OrderKey* key = nullptr)
 {
     PlayItem item = F_NewPlayItem();
-    rec.Get(u"Ka_yy", item.year);
-    rec.Get(u"Ka_mm", item.month);
-    rec.Get(u"Ka_dd", item.day);
-    rec.Get(u"ka_baid", item.what);
-    rec.Get(u"ka_syaid", item.serial);
-    rec.Get(u"ka_keisiki", item.fileType);
-    rec.Get(u"ka_taitol", item.title);
-    rec.Get(u"ka_nameid", item.persons);
-    rec.Get(u"ka_kaiten", item.turn);
+    const int numbers[] = {f.yy, f.mm, f.dd, f.what, f.serial};
+    Int16* const into[] = {&item.year, &item.month, &item.day, &item.what, &item.serial};
+    for (std::size_t n = 0; n < std::size(numbers); ++n) {
+        std::int32_t value = 0;
+        const bool read = rec.GetAt(numbers[n], value);
+        // As a 16-bit read: a value out of its range is not read.
+        if (read && value >= std::numeric_limits<Int16>::min() &&
+            value <= std::numeric_limits<Int16>::max()) {
+            *into[n] = Int16(value);
+        }
+        if (key) {
+            key->numbers[n] = read ? value : std::numeric_limits<std::int32_t>::min();
+        }
+    }
+    rec.GetAt(f.type, item.fileType);
+    rec.GetAt(f.title, item.title);
+    rec.GetAt(f.persons, item.persons);
+    rec.GetAt(f.turn, item.turn);
+    if (key) {
+        key->type = item.fileType;
+    }
     return item;
 }
 
@@ -267,8 +330,13 @@ PickupResult S_Pickup(Zel_DBAccess& db, const ConditionSet& set)
     result.whereText = F_WhereText(set, today, person);
 
     G_PhotoCount = 0;
+    // Where persons choose the photos, most rows of a large album are read only to be passed over:
+    // the rows come in the table's order and only the photos kept are put in the pickup order, instead
+    // of the database ordering every row.
+    const bool filtering = set.T_Who;
     Zel_Recordset rec;
-    if (!db.F_MDBSelect(rec, u"*"_s, u"管理DB"_s, result.whereText, QString::fromUtf16(kPickupOrder))) {
+    if (!db.F_MDBSelect(rec, u"*"_s, u"管理DB"_s, result.whereText,
+                        filtering ? QString() : QString::fromUtf16(kPickupOrder))) {
         result.status = PickupStatus::DatabaseError;
         return result;
     }
@@ -283,19 +351,36 @@ PickupResult S_Pickup(Zel_DBAccess& db, const ConditionSet& set)
         return result;
     }
     const PersonFilter filter(set, std::move(sexes));
-    const bool filtering = set.T_Who;
     QVector<PlayItem> accepted;
     accepted.reserve(rec.RecordCount() + 1);
+    std::vector<std::pair<OrderKey, qsizetype>> order;
+    const PhotoFields fields(rec);
     QString persons;
     for (rec.MoveFirst(); rec.HasRow(); rec.MoveNext()) {
         if (filtering) {
             persons.clear();
-            rec.Get(u"ka_nameid", persons);
-            if (!filter.Accepts(F_IdListIds(persons))) {
+            rec.GetAt(fields.persons, persons);
+            if (!filter.Accepts(persons)) {
                 continue;
             }
         }
-        accepted << copyRow(rec);
+        if (filtering) {
+            order.emplace_back(OrderKey(), accepted.size());
+            accepted << copyRow(rec, fields, &order.back().first);
+        } else {
+            accepted << copyRow(rec, fields);
+        }
+    }
+    if (filtering) {
+        // Stable: photos alike in every field keep the table's order.
+        std::stable_sort(order.begin(), order.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        QVector<PlayItem> sorted;
+        sorted.reserve(accepted.size() + 1);
+        for (const auto& [key, index] : order) {
+            sorted << std::move(accepted[index]);
+        }
+        accepted = std::move(sorted);
     }
     if (!set.O_Sort_123) {
         std::reverse(accepted.begin(), accepted.end());

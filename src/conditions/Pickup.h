@@ -33,7 +33,8 @@ QString F_PickupStatement(const QString& whereText);
 class PersonFilter {
 public:
     PersonFilter(const ConditionSet& set, QHash<int, int> sexes);
-    bool Accepts(const QVector<int>& shown) const;
+    // persons: the photo's ka_nameid, five digits per person.
+    bool Accepts(QStringView persons) const;
 
 private:
     enum class Kind { All, AllOf, AnyOf, Sex } m_kind = Kind::All;

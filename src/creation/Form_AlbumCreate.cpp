@@ -14,6 +14,7 @@
 #include "master/Form_WhatRegister.h"
 #include "platform/BusyPointer.h"
 #include "platform/Clock.h"
+#include "platform/FindFile.h"
 #include "platform/Messages.h"
 #include "platform/PictureLoader.h"
 #include "platform/Pictures.h"

@@ -58,11 +58,17 @@ bool Zel_Recordset::HasRow() const
 
 bool Zel_Recordset::Field(QStringView name, QVariant& value) const
 {
-    if (!HasRow()) {
-        return false;
-    }
-    const int c = m_data->column(name);
-    if (c < 0) {
+    return HasRow() && FieldAt(m_data->column(name), value);
+}
+
+int Zel_Recordset::FieldIndex(QStringView name) const
+{
+    return m_data ? m_data->column(name) : -1;
+}
+
+bool Zel_Recordset::FieldAt(int c, QVariant& value) const
+{
+    if (!HasRow() || c < 0 || c >= m_data->rows.columns.size()) {
         return false;
     }
     QVariant v = m_data->rows.values[static_cast<size_t>(m_row) * m_data->rows.columns.size() + c];
@@ -116,12 +122,29 @@ bool Zel_Recordset::Get(QStringView name, std::int32_t& out) const
 
 bool Zel_Recordset::Get(QStringView name, QString& out) const
 {
+    return HasRow() && GetAt(m_data->column(name), out);
+}
+
+bool Zel_Recordset::GetAt(int field, QString& out) const
+{
     QVariant v;
-    if (!Field(name, v) || v.isNull()) {
+    if (!FieldAt(field, v) || v.isNull()) {
         return false;
     }
     out = v.typeId() == QMetaType::QDate ? v.toDate().toString(u"yyyy/MM/dd"_s) : v.toString();
     return true;
+}
+
+bool Zel_Recordset::GetAt(int field, std::int16_t& out) const
+{
+    QVariant v;
+    return FieldAt(field, v) && toInteger(v, out);
+}
+
+bool Zel_Recordset::GetAt(int field, std::int32_t& out) const
+{
+    QVariant v;
+    return FieldAt(field, v) && toInteger(v, out);
 }
 
 bool Zel_Recordset::Get(QStringView name, QDate& out) const

@@ -38,6 +38,13 @@ public:
     bool Get(QStringView name, QString& out) const;
     bool Get(QStringView name, QDate& out) const;
 
+    // A field's position (any letter case), for reading it from many rows without its name each
+    // time; -1 without such a field. GetAt reads the current row's field there as Get does.
+    int FieldIndex(QStringView name) const;
+    bool GetAt(int field, std::int16_t& out) const;
+    bool GetAt(int field, std::int32_t& out) const;
+    bool GetAt(int field, QString& out) const;
+
     // Range-for over the rows from the first: each step makes the next row current, and the loop
     // variable is this result set itself.  for (const Zel_Recordset& row : rec) row.Get(…);
     struct RowEnd {};
@@ -65,6 +72,7 @@ public:
 private:
     friend class Zel_DBAccess;
     struct Data;
+    bool FieldAt(int field, QVariant& value) const;
     std::shared_ptr<const Data> m_data;
     int m_row = -1;
 };

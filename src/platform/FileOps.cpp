@@ -10,6 +10,7 @@
 #include <memory>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -80,8 +81,8 @@ int writeAll(int out, const char* data, ssize_t n)
 }
 
 // Reads `in` to its end through one buffer: hashing every byte with a state, and writing it to
-// `out` unless that is -1.
-int readThrough(int in, int out, XXH3_state_t* state, qint64& bytes)
+// `out` unless that is -1. readFault tells a failed read from a failed write.
+int readThrough(int in, int out, XXH3_state_t* state, qint64& bytes, bool* readFault = nullptr)
 {
     constexpr size_t kBuffer = size_t(1) << 20;
     // Kept by each thread: a fresh megabyte per file costs a map and page faults each time.
@@ -95,6 +96,9 @@ int readThrough(int in, int out, XXH3_state_t* state, qint64& bytes)
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
+            }
+            if (readFault) {
+                *readFault = true;
             }
             return errno;
         }
@@ -168,6 +172,35 @@ QString fingerprintText(qint64 bytes, XXH3_state_t* state)
            u"%1%2"_s.arg(hash.high64, 16, 16, QChar(u'0')).arg(hash.low64, 16, 16, QChar(u'0'));
 }
 
+// The fingerprint of the file open as fd (for reading too), from its pages in memory where it can be
+// mapped, else read through.
+int hashCopy(int fd, QString& fingerprint)
+{
+    const std::unique_ptr<XXH3_state_t, HashFree> hash(XXH3_createState());
+    struct stat st;
+    if (!hash || XXH3_128bits_reset(hash.get()) != XXH_OK) {
+        return ENOMEM;
+    }
+    if (::fstat(fd, &st) != 0) {
+        return errno;
+    }
+    const auto size = std::size_t(st.st_size);
+    void* map = size == 0 ? MAP_FAILED : ::mmap(nullptr, size, PROT_READ, MAP_SHARED | MAP_POPULATE, fd, 0);
+    if (map != MAP_FAILED) {
+        ::madvise(map, size, MADV_SEQUENTIAL);
+        XXH3_128bits_update(hash.get(), map, size);
+        ::munmap(map, size);
+        fingerprint = fingerprintText(qint64(size), hash.get());
+        return 0;
+    }
+    qint64 bytes = 0;
+    const int error = ::lseek(fd, 0, SEEK_SET) != 0 ? errno : readThrough(fd, -1, hash.get(), bytes);
+    if (error == 0) {
+        fingerprint = fingerprintText(bytes, hash.get());
+    }
+    return error;
+}
+
 } // namespace
 
 struct PreparedCopy::State {
@@ -214,7 +247,7 @@ PreparedCopy PreparedCopy::Prepare(const QString& source, const QString& folder,
         copy.m_result = FileResult::fail(errno, folder);
         return copy;
     }
-    state->file = ::openat(state->folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+    state->file = ::openat(state->folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0644);
     if (state->file < 0) {
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT) {
             copy.m_result = FileResult::fail(errno, folder);
@@ -222,26 +255,18 @@ PreparedCopy PreparedCopy::Prepare(const QString& source, const QString& folder,
         }
         const QByteArray name =
             ".tomorie-" + QByteArray::number(::getpid()) + '-' + QByteArray::number(tempCounter++) + ".tmp";
-        state->file =
-            ::openat(state->folder, name.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644);
+        state->file = ::openat(state->folder, name.constData(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0644);
         if (state->file < 0) {
             copy.m_result = FileResult::fail(errno, folder);
             return copy;
         }
         state->tempName = name;
     }
-    int error = 0;
-    if (fingerprint) {
-        const std::unique_ptr<XXH3_state_t, HashFree> hash(XXH3_createState());
-        qint64 bytes = 0;
-        error = hash && XXH3_128bits_reset(hash.get()) == XXH_OK
-                    ? readThrough(in.get(), state->file, hash.get(), bytes)
-                    : ENOMEM;
-        if (error == 0) {
-            copy.m_fingerprint = fingerprintText(bytes, hash.get());
-        }
-    } else {
-        error = copyData(in.get(), state->file);
+    int error = copyData(in.get(), state->file);
+    // The copy is hashed, not the source: the fingerprint is of what was stored. Its pages are still
+    // in memory, and the kernel's copy spares the trip of every byte through this process.
+    if (error == 0 && fingerprint) {
+        error = hashCopy(state->file, copy.m_fingerprint);
     }
     // The data goes to the disk from now on; Place waits for it. Copies prepared ahead of their
     // turn are then mostly on the disk already, and their waits share the file system's commits.
@@ -477,9 +502,11 @@ FileResult Zel_FlushFile(const QString& path)
     return {};
 }
 
-FileResult Zel_CopyCompared(const QString& source, const QString& target, bool* same)
+FileResult Zel_CopyHashed(const QString& source, const QString& target, QString* fingerprint,
+                          bool* sourceFault)
 {
-    *same = false;
+    fingerprint->clear();
+    *sourceFault = true;
     Fd in(::open(native(source).constData(), O_RDONLY | O_CLOEXEC));
     struct stat st;
     if (in.get() < 0 || ::fstat(in.get(), &st) != 0) {
@@ -488,44 +515,19 @@ FileResult Zel_CopyCompared(const QString& source, const QString& target, bool* 
     if (!S_ISREG(st.st_mode)) {
         return FileResult::fail(EISDIR, source);
     }
+    *sourceFault = false;
     ::posix_fadvise(in.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
     const QByteArray to = native(target);
-    Fd out(::open(to.constData(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0644));
+    Fd out(::open(to.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644));
     if (out.get() < 0) {
         return FileResult::fail(errno, target);
     }
-    constexpr size_t kBuffer = size_t(1) << 20;
-    thread_local const std::unique_ptr<char[]> data(new char[kBuffer]);
-    thread_local const std::unique_ptr<char[]> back(new char[kBuffer]);
-    int error = 0;
-    bool equal = true;
-    // Each piece is read back as soon as it is written: one pass over the source serves both.
-    for (off_t at = 0; error == 0 && equal;) {
-        const ssize_t got = ::read(in.get(), data.get(), kBuffer);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            return FileResult::fail(errno, source);
-        }
-        if (got == 0) {
-            break;
-        }
-        error = writeAll(out.get(), data.get(), got);
-        for (ssize_t done = 0; error == 0 && done < got;) {
-            const ssize_t r = ::pread(out.get(), back.get() + done, size_t(got - done), at + done);
-            if (r < 0 && errno == EINTR) {
-                continue;
-            }
-            if (r <= 0) {
-                error = r < 0 ? errno : EIO;
-                break;
-            }
-            done += r;
-        }
-        equal = error != 0 || std::memcmp(data.get(), back.get(), size_t(got)) == 0;
-        at += got;
-    }
+    const std::unique_ptr<XXH3_state_t, HashFree> hash(XXH3_createState());
+    qint64 bytes = 0;
+    bool readFault = false;
+    int error = hash && XXH3_128bits_reset(hash.get()) == XXH_OK
+                    ? readThrough(in.get(), out.get(), hash.get(), bytes, &readFault)
+                    : ENOMEM;
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     if (error == 0 && ::futimens(out.get(), times) != 0) {
         error = errno;
@@ -533,13 +535,36 @@ FileResult Zel_CopyCompared(const QString& source, const QString& target, bool* 
     if (error == 0 && out.close() != 0) {
         error = errno;
     }
-    if (error != 0 || !equal) {
-        ::unlink(to.constData());
-    }
     if (error != 0) {
-        return FileResult::fail(error, target);
+        ::unlink(to.constData());
+        *sourceFault = readFault;
+        return FileResult::fail(error, readFault ? source : target);
     }
-    *same = equal;
+    *fingerprint = fingerprintText(bytes, hash.get());
+    return {};
+}
+
+FileResult Zel_DiskFingerprint(const QString& path, QString* fingerprint)
+{
+    fingerprint->clear();
+    Fd in(::open(native(path).constData(), O_RDONLY | O_CLOEXEC));
+    const std::unique_ptr<XXH3_state_t, HashFree> hash(XXH3_createState());
+    if (in.get() < 0) {
+        return FileResult::fail(errno, path);
+    }
+    if (!hash || XXH3_128bits_reset(hash.get()) != XXH_OK) {
+        return FileResult::fail(ENOMEM, path);
+    }
+    // Pages flushed to the disk are clean and may go: the reads below then reach the disk itself.
+    ::posix_fadvise(in.get(), 0, 0, POSIX_FADV_DONTNEED);
+    ::posix_fadvise(in.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    qint64 bytes = 0;
+    if (const int error = readThrough(in.get(), -1, hash.get(), bytes); error != 0) {
+        return FileResult::fail(error, path);
+    }
+    // Read once for the check, the copy's pages need not stay in memory either.
+    ::posix_fadvise(in.get(), 0, 0, POSIX_FADV_DONTNEED);
+    *fingerprint = fingerprintText(bytes, hash.get());
     return {};
 }
 

@@ -91,9 +91,15 @@ void Zel_StartWriteback(const QString& path);
 FileResult Zel_FlushFile(const QString& path);
 
 // Copies source into a new file target (refusing an existing one) that keeps the source's
-// modification time, reading each piece back from the copy to compare it with the source's; same
-// tells the outcome of a copy that ran. A copy that differs is removed. The data is not flushed.
-FileResult Zel_CopyCompared(const QString& source, const QString& target, bool* same);
+// modification time, with the fingerprint (Zel_FileFingerprint's text) of the bytes read. The data is
+// not flushed. sourceFault tells a source that could not be read from a target that could not be
+// written; a failed copy leaves no target.
+FileResult Zel_CopyHashed(const QString& source, const QString& target, QString* fingerprint,
+                          bool* sourceFault);
+
+// The fingerprint of a file as its disk returns it: the file's pages are dropped from memory first,
+// so after a flush the bytes are read from the disk, not from what was handed to it.
+FileResult Zel_DiskFingerprint(const QString& path, QString* fingerprint);
 
 // Gives source the name target within one file system, refusing an existing target; where the file
 // system cannot refuse atomically (no RENAME_NOREPLACE, no links), it checks first.

@@ -1,5 +1,7 @@
 #include "AppFixture.h"
 
+#include "MountNamespace.h"
+
 #include "app/BackupJob.h"
 #include "app/Form_Options.h"
 #include "backup/BackupTarget.h"
@@ -13,6 +15,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/mount.h>
 
 using namespace Qt::StringLiterals;
 
@@ -31,9 +35,11 @@ protected:
     // Presses バックアップ and waits for the backup to end.
     void press(Form_Options& form)
     {
+        QSignalSpy started(BackupJob::Instance(), &BackupJob::Progressed);
         QSignalSpy finished(BackupJob::Instance(), &BackupJob::Finished);
         QTest::mouseClick(Find<QPushButton>(&form, u"cmdBackup"_s), Qt::LeftButton);
-        if (BackupJob::Instance()->Running()) {
+        // A quick run may be over before the click returns; its end still comes through the loop.
+        if (!started.isEmpty() && finished.isEmpty()) {
             ASSERT_TRUE(finished.wait(60000));
         }
     }
@@ -118,6 +124,73 @@ TEST_F(BackupButtonTest, AMissingFolderOffersAnother)
     ASSERT_EQ(messages.shown.size(), 2u) << messages.texts().join(u'\n').toStdString();
     EXPECT_EQ(messages.shown[1].icon, MsgIcon::Information);
     EXPECT_EQ(Zel_ReadBackupSetting(album.path()).target, target.path());
+}
+
+// A first backup that fails says there is no backup yet and that the folder will be asked for
+// again; once one is done and remembered, a failed update says the last one is kept and the next
+// press goes on from there.
+TEST_F(BackupButtonTest, AFailedBackupSaysWhetherThereIsOneAndWhetherTheFolderIsKept)
+{
+    if (!InPrivateMountNamespace()) {
+        return;
+    }
+    QTemporaryDir target;
+    const TestMount stick = TestMount::Tmpfs(target.path(), 1 << 20);
+    const auto picture = [](const QString& name, int bytes) {
+        QFile file(u"workjpg/"_s + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(bytes, 'p'));
+    };
+    picture(u"big.jpg"_s, 2 << 20);
+    Form_Options form;
+    form.show();
+    chosen = target.path();
+    press(form);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    const QString first = messages.shown[0].text;
+    EXPECT_EQ(messages.shown[0].icon, MsgIcon::Critical);
+    EXPECT_TRUE(first.contains(u"このフォルダには、まだバックアップがありません。"_s)) << first.toStdString();
+    EXPECT_TRUE(first.contains(u"もう一度押したときに選んでください。"_s)) << first.toStdString();
+    EXPECT_FALSE(first.contains(u"前回"_s) || first.contains(u"続きから"_s)) << first.toStdString();
+    EXPECT_TRUE(Zel_ReadBackupSetting(album.path()).target.isEmpty());
+
+    ASSERT_EQ(::mount(nullptr, QFile::encodeName(target.path()).constData(), "tmpfs", MS_REMOUNT, "size=8m"),
+              0);
+    messages.clear();
+    press(form);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].icon, MsgIcon::Information) << messages.shown[0].text.toStdString();
+    EXPECT_EQ(Zel_ReadBackupSetting(album.path()).target, target.path());
+
+    picture(u"bigger.jpg"_s, 7 << 20);
+    messages.clear();
+    asked.clear();
+    press(form);
+    EXPECT_TRUE(asked.isEmpty());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    const QString update = messages.shown[0].text;
+    EXPECT_TRUE(update.contains(u"前回のバックアップはそのまま残っています。"_s)) << update.toStdString();
+    EXPECT_TRUE(update.contains(u"もう一度押すと続きから行います。"_s)) << update.toStdString();
+}
+
+// A long backup path gives way at its beginning: the folder's own name stays in sight.
+TEST_F(BackupButtonTest, TheFolderLabelKeepsTheEndOfALongPath)
+{
+    QTemporaryDir disk;
+    const QString target =
+        disk.filePath(u"家族の写真/とても長いフォルダの名前をつけたところ/もっと奥のフォルダ/"
+                      u"さらに奥のフォルダ/トモリエのバックアップ"_s);
+    ASSERT_TRUE(QDir().mkpath(target));
+    BackupSetting setting = Zel_ReadBackupSetting(album.path());
+    setting.target = target;
+    ASSERT_TRUE(Zel_SaveBackupSetting(album.path(), setting));
+    Form_Options form;
+    form.show();
+    const auto* label = Find<QLabel>(&form, u"L_Backup"_s);
+    EXPECT_TRUE(label->text().startsWith(u"バックアップ先: …"_s)) << label->text().toStdString();
+    EXPECT_TRUE(label->text().endsWith(u"フォルダ/トモリエのバックアップ"_s)) << label->text().toStdString();
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
+    EXPECT_EQ(label->toolTip(), target);
 }
 
 } // namespace

@@ -18,29 +18,83 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A full disk midway leaves the previous backup as it was, says so, and the next backup (with
-// room made) finishes the job.
-TEST_F(BackupTest, AFullDiskMidwayKeepsThePreviousBackup)
+// A stick too small is refused before anything is copied, with both sizes: the first backup says
+// there is none yet, an update that the previous one is kept as it was.
+TEST_F(BackupTest, AStickTooSmallIsRefusedBeforeCopying)
 {
     if (!InPrivateMountNamespace()) {
         return;
     }
     QTemporaryDir target;
     const TestMount disk = TestMount::Tmpfs(target.path(), 2 << 20);
+    addPhotos(40, 100 * 1024);
+    int copies = 0;
+    const auto count = [&](QStringView step) { copies += step == u"copied" ? 1 : 0; };
+    const BackupResult first = backup(target.path(), count);
+    EXPECT_EQ(first.outcome, BackupOutcome::NoSpace) << first.reason.toStdString();
+    EXPECT_EQ(copies, 0);
+    EXPECT_FALSE(first.previous);
+    EXPECT_GE(first.bytesNeeded, 40 * 100 * 1024);
+    EXPECT_LE(first.bytesFree, 2 << 20);
+    EXPECT_TRUE(F_BackupMessage(first).contains(u"このフォルダには、まだバックアップがありません。"_s))
+        << F_BackupMessage(first).toStdString();
+    EXPECT_FALSE(F_BackupMessage(first).contains(u"前回"_s));
+    EXPECT_TRUE(FolderContents(target.path()).isEmpty());
+
+    const QByteArray path = QFile::encodeName(target.path());
+    ASSERT_EQ(::mount(nullptr, path.constData(), "tmpfs", MS_REMOUNT, "size=8m"), 0);
+    ASSERT_EQ(backup(target.path()).outcome, BackupOutcome::Done);
+    const QStringList before = RecordsOf(target.filePath(u"zel.qmd"_s));
+    for (int i = 0; i < 60; ++i) {
+        addPhoto(7, 2015, 3, i + 1, u"big%1"_s.arg(i), 100 * 1024);
+    }
+    const BackupResult update = backup(target.path(), count);
+    EXPECT_EQ(update.outcome, BackupOutcome::NoSpace) << update.reason.toStdString();
+    EXPECT_EQ(copies, 0);
+    EXPECT_TRUE(update.previous);
+    EXPECT_GT(update.bytesNeeded, update.bytesFree);
+    EXPECT_TRUE(F_BackupMessage(update).contains(u"前回のバックアップはそのまま残っています。"_s));
+    EXPECT_EQ(RecordsOf(target.filePath(u"zel.qmd"_s)), before);
+    expectWholeBackup(target.path(), "after the refusal");
+}
+
+// A disk filled by someone else midway leaves the previous backup as it was, says so, and the next
+// backup (with room made) finishes the job.
+TEST_F(BackupTest, AFullDiskMidwayKeepsThePreviousBackup)
+{
+    if (!InPrivateMountNamespace()) {
+        return;
+    }
+    QTemporaryDir target;
+    const TestMount disk = TestMount::Tmpfs(target.path(), 4 << 20);
     addPhotos(6, 50 * 1024);
     ASSERT_EQ(backup(target.path()).outcome, BackupOutcome::Done);
     const QStringList before = RecordsOf(target.filePath(u"zel.qmd"_s));
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 20; ++i) {
         addPhoto(7, 2015, 3, i + 1, u"big%1"_s.arg(i), 100 * 1024);
     }
-    const BackupResult full = backup(target.path());
+    const QString filler = target.filePath(u"filler.bin"_s);
+    const BackupResult full = backup(target.path(), [&](QStringView step) {
+        if (step != u"copied" || QFile::exists(filler)) {
+            return;
+        }
+        QFile file(filler);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const QByteArray block(64 * 1024, 'f');
+        while (file.write(block) == block.size() && file.flush()) {
+        }
+    });
     EXPECT_EQ(full.outcome, BackupOutcome::NoSpace) << full.reason.toStdString();
-    EXPECT_TRUE(F_BackupMessage(full).contains(u"前回のバックアップはそのまま残っています。"_s));
+    EXPECT_TRUE(full.previous);
+    EXPECT_EQ(full.bytesNeeded, -1) << "found out by filling, not by the room counted before";
+    const QString message = F_BackupMessage(full);
+    EXPECT_TRUE(message.contains(u"いっぱいになりました"_s)) << message.toStdString();
+    EXPECT_TRUE(message.contains(u"前回のバックアップはそのまま残っています。"_s)) << message.toStdString();
+    EXPECT_FALSE(message.contains(QString::fromUtf16(kBackupWork))) << message.toStdString();
     EXPECT_EQ(RecordsOf(target.filePath(u"zel.qmd"_s)), before);
     expectWholeBackup(target.path(), "after the full disk");
 
-    ASSERT_EQ(::mount(nullptr, QFile::encodeName(target.path()).constData(), "tmpfs", MS_REMOUNT, "size=16m"),
-              0);
+    ASSERT_TRUE(QFile::remove(filler));
     const BackupResult next = backup(target.path());
     ASSERT_EQ(next.outcome, BackupOutcome::Done) << next.reason.toStdString();
     expectSameAsAlbum(target.path());
@@ -94,10 +148,11 @@ TEST_F(BackupTest, AnUnpluggedDiskMidwayKeepsThePreviousBackup)
             ::umount2(targetPath.constData(), MNT_DETACH);
         }
     });
-    EXPECT_NE(unplugged.outcome, BackupOutcome::Done);
-    EXPECT_TRUE(F_BackupMessage(unplugged).contains(u"前回のバックアップはそのまま残っています。"_s) ||
-                unplugged.outcome == BackupOutcome::TargetMissing)
-        << F_BackupMessage(unplugged).toStdString();
+    EXPECT_EQ(unplugged.outcome, BackupOutcome::TargetMissing) << unplugged.reason.toStdString();
+    EXPECT_TRUE(unplugged.previous);
+    const QString message = F_BackupMessage(unplugged);
+    EXPECT_TRUE(message.contains(u"取り外された"_s)) << message.toStdString();
+    EXPECT_TRUE(message.contains(u"前回のバックアップはそのまま残っています。"_s)) << message.toStdString();
     EXPECT_EQ(RecordsOf(disk.filePath(u"zel.qmd"_s)), before);
     expectWholeBackup(disk.path(), "on the unplugged disk");
 

@@ -414,4 +414,39 @@ TEST_F(PickupTest, OrderIsSortedNotWalkedAlongTheIndex)
         << details.join(u' ').toStdString();
 }
 
+// Photos chosen by persons are put in order after the choice, not by the database: the order must
+// be the same as without persons, down to the file type and serials beyond 16 bits, and the newest
+// first when asked.
+TEST_F(PickupTest, PhotosChosenByPersonsComeInThePickupOrder)
+{
+    album.sabotage(
+        u"INSERT INTO 管理DB (Ka_yy,Ka_mm,Ka_dd,ka_baid,ka_syaid,ka_keisiki,ka_taitol,ka_ok,ka_nameid) "
+        u"VALUES "
+        u"(2001,1,1,3,40000,'JPG','Q1','0','0000400000'),(2001,1,1,3,5,'PNG','Q2','0','0000400000'),"
+        u"(2001,1,1,3,5,'HEIC','Q3','0','0000400000'),(2001,1,1,2,70000,'JPG','Q4','0','0000400000'),"
+        u"(1980,12,31,9,1,'JPG','Q5','0','0000400000')"_s);
+    ConditionSet everyone;
+    ASSERT_GT(S_Pickup(db, everyone).count, 0);
+    QStringList unfiltered;
+    for (const QString& title : pickedTitles()) {
+        if (title.startsWith(u'Q') || title == u"P11"_s || title == u"P12"_s || title == u"P13"_s ||
+            title == u"P7"_s || title == u"P8"_s) {
+            unfiltered << title;
+        }
+    }
+    for (const bool newestFirst : {false, true}) {
+        SCOPED_TRACE(newestFirst);
+        ConditionSet set;
+        chosenPersons(set, {4}, true);
+        set.O_Sort_123 = !newestFirst;
+        ASSERT_GT(S_Pickup(db, set).count, 0);
+        QStringList expected = titles("Q5 P11 P13 P12 P7 P8 Q4 Q3 Q2 Q1");
+        if (newestFirst) {
+            std::reverse(expected.begin(), expected.end());
+        }
+        EXPECT_EQ(pickedTitles(), expected);
+    }
+    EXPECT_EQ(unfiltered, titles("Q5 P11 P13 P12 P7 P8 Q4 Q3 Q2 Q1")) << "the database's own order agrees";
+}
+
 } // namespace

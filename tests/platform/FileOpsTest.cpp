@@ -87,9 +87,10 @@ TEST(FileOps, CopyAndMoveNeverOverwrite)
     EXPECT_EQ(Zel_RemoveFile(a).error, ENOENT);
 }
 
-// The backup's copy reads each piece back as it goes: empty files, and files ending on, just past
-// and well past its piece size, must come out whole with the source's time.
-TEST(FileOps, ACopyReadBackKeepsBytesAndTime)
+// The backup's copy hashes what it reads: empty files, and files ending on, just past and well past
+// its buffer size, must come out whole with the source's time and the source's fingerprint, also as
+// read back from the disk.
+TEST(FileOps, AHashedCopyKeepsBytesAndTime)
 {
     QTemporaryDir dir;
     const qsizetype piece = qsizetype(1) << 20;
@@ -104,10 +105,15 @@ TEST(FileOps, ACopyReadBackKeepsBytesAndTime)
         write(source, data);
         const struct timespec old[2] = {{1000000000, 0}, {1234567890, 123456789}};
         ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(source).constData(), old, 0), 0);
-        bool same = false;
-        ASSERT_TRUE(Zel_CopyCompared(source, target, &same).ok());
-        EXPECT_TRUE(same);
+        QString fingerprint;
+        bool sourceFault = true;
+        ASSERT_TRUE(Zel_CopyHashed(source, target, &fingerprint, &sourceFault).ok());
+        EXPECT_FALSE(sourceFault);
+        EXPECT_EQ(fingerprint, Zel_FileFingerprint(source));
         EXPECT_EQ(contents(target), data);
+        QString fromDisk;
+        ASSERT_TRUE(Zel_DiskFingerprint(target, &fromDisk).ok());
+        EXPECT_EQ(fromDisk, fingerprint);
         struct stat st {};
         ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
         EXPECT_EQ(st.st_mtim.tv_sec, old[1].tv_sec);
@@ -115,11 +121,17 @@ TEST(FileOps, ACopyReadBackKeepsBytesAndTime)
     }
     const QString kept = dir.filePath(u"kept.jpg"_s);
     write(kept, "keep me");
-    bool same = true;
-    EXPECT_TRUE(Zel_CopyCompared(dir.filePath(u"s1.jpg"_s), kept, &same).exists());
-    EXPECT_FALSE(same);
+    QString fingerprint;
+    bool sourceFault = true;
+    EXPECT_TRUE(Zel_CopyHashed(dir.filePath(u"s1.jpg"_s), kept, &fingerprint, &sourceFault).exists());
+    EXPECT_FALSE(sourceFault);
+    EXPECT_TRUE(fingerprint.isEmpty());
     EXPECT_EQ(contents(kept), "keep me");
-    EXPECT_EQ(Zel_CopyCompared(dir.filePath(u"none.jpg"_s), dir.filePath(u"n.jpg"_s), &same).error, ENOENT);
+    EXPECT_EQ(
+        Zel_CopyHashed(dir.filePath(u"none.jpg"_s), dir.filePath(u"n.jpg"_s), &fingerprint, &sourceFault)
+            .error,
+        ENOENT);
+    EXPECT_TRUE(sourceFault);
     EXPECT_FALSE(QFile::exists(dir.filePath(u"n.jpg"_s)));
 }
 

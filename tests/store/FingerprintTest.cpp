@@ -62,6 +62,17 @@ TEST(Fingerprint, SameBytesSameTextWhateverTheName)
     ASSERT_TRUE(copy.Place(dir.filePath(u"placed.jpg"_s)).ok());
     EXPECT_EQ(ReadFile(dir.filePath(u"placed.jpg"_s)), "one photo");
     EXPECT_TRUE(PreparedCopy::Prepare(dir.filePath(u"a.jpg"_s), dir.path()).fingerprint().isEmpty());
+    // Hashed from the copy's pages, an empty file and one of several megabytes give the source's text.
+    QByteArray big(3 * 1024 * 1024 + 7, Qt::Uninitialized);
+    for (qsizetype i = 0; i < big.size(); ++i) {
+        big[i] = char(i * 31 + i / 4099);
+    }
+    WriteFile(dir.filePath(u"big.jpg"_s), big);
+    for (const QString& name : {u"empty.jpg"_s, u"big.jpg"_s}) {
+        PreparedCopy other = PreparedCopy::Prepare(dir.filePath(name), dir.path(), true);
+        ASSERT_TRUE(other.result().ok());
+        EXPECT_EQ(other.fingerprint(), Zel_FileFingerprint(dir.filePath(name))) << name.toStdString();
+    }
 }
 
 // An album from before fingerprints gets the column and its index when opened; its photos start

@@ -61,10 +61,95 @@ TestMount TestMount::ReadOnly(const QString& folder)
     return TestMount(folder);
 }
 
+bool TestMount::MakeImage(const QString& image, qint64 bytes, const QString& type)
+{
+    QFile file(image);
+    if (!file.open(QIODevice::WriteOnly) || !file.resize(bytes)) {
+        ADD_FAILURE() << "cannot make " << image.toStdString();
+        return false;
+    }
+    file.close();
+    QProcess mkfs;
+    mkfs.setProcessChannelMode(QProcess::MergedChannels);
+    if (type == u"ntfs"_s) {
+        mkfs.start(u"mkfs.ntfs"_s, {u"-F"_s, u"-Q"_s, u"-L"_s, u"STICK"_s, image});
+    } else {
+        mkfs.start(u"mkfs."_s + type, {u"-L"_s, u"STICK"_s, image});
+    }
+    const bool made =
+        mkfs.waitForFinished(60000) && mkfs.exitStatus() == QProcess::NormalExit && mkfs.exitCode() == 0;
+    EXPECT_TRUE(made) << "mkfs." << type.toStdString()
+                      << " (exfatprogs, ntfs-3g): " << mkfs.readAll().toStdString();
+    return made;
+}
+
+namespace {
+bool run(const QString& program, const QStringList& args, QByteArray* output = nullptr)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, args);
+    const bool ok = process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit &&
+                    process.exitCode() == 0;
+    const QByteArray said = process.readAll();
+    EXPECT_TRUE(ok) << program.toStdString() << ' ' << args.join(u' ').toStdString() << ": "
+                    << said.toStdString();
+    if (output) {
+        *output = said.trimmed();
+    }
+    return ok;
+}
+} // namespace
+
+TestMount TestMount::Image(const QString& image, const QString& folder, const QString& type)
+{
+    QDir().mkpath(folder);
+    if (type == u"ntfs"_s) {
+        return TestMount(run(u"ntfs-3g"_s, {image, folder}) ? folder : QString());
+    }
+    QFile list(u"/proc/filesystems"_s);
+    const bool inKernel = list.open(QIODevice::ReadOnly) && list.readAll().contains("\texfat\n");
+    if (inKernel) {
+        return TestMount(run(u"mount"_s, {u"-t"_s, type, u"-o"_s, u"loop"_s, image, folder}) ? folder
+                                                                                             : QString());
+    }
+    // Without the kernel's driver, exfat-fuse: it wants a block device.
+    QByteArray loop;
+    if (!run(u"losetup"_s, {u"-f"_s, u"--show"_s, image}, &loop)) {
+        return TestMount(QString());
+    }
+    const QString device = QString::fromLocal8Bit(loop);
+    if (!run(u"mount.exfat-fuse"_s, {device, folder})) {
+        run(u"losetup"_s, {u"-d"_s, device});
+        return TestMount(QString());
+    }
+    return TestMount(folder, device);
+}
+
+bool TestMount::Unmount()
+{
+    if (m_folder.isEmpty()) {
+        return false;
+    }
+    // Not detached: umount returns once the file system (a FUSE one's process too) has written all.
+    if (!run(u"umount"_s, {m_folder})) {
+        return false;
+    }
+    m_folder.clear();
+    if (!m_loop.isEmpty()) {
+        run(u"losetup"_s, {u"-d"_s, m_loop});
+        m_loop.clear();
+    }
+    return true;
+}
+
 TestMount::~TestMount()
 {
     if (!m_folder.isEmpty()) {
         ::umount2(QFile::encodeName(m_folder).constData(), MNT_DETACH);
+    }
+    if (!m_loop.isEmpty()) {
+        QProcess::execute(u"losetup"_s, {u"-d"_s, m_loop});
     }
 }
 

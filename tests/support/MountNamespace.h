@@ -19,14 +19,28 @@ public:
     static TestMount Tmpfs(const QString& folder, qint64 bytes);
     // The folder bound over itself, read-only.
     static TestMount ReadOnly(const QString& folder);
-    TestMount(TestMount&& other) noexcept : m_folder(std::move(other.m_folder)) { other.m_folder.clear(); }
+    // A disk image of bytes made with a real file system ("exfat" or "ntfs"), as a USB stick is
+    // formatted; MakeImage fails the test and returns false when it cannot.
+    static bool MakeImage(const QString& image, qint64 bytes, const QString& type);
+    // The image mounted over folder as the desktop mounts a stick: exFAT by the kernel through a loop
+    // device, NTFS by ntfs-3g.
+    static TestMount Image(const QString& image, const QString& folder, const QString& type);
+    // A clean unmount, as ejecting the stick: everything written reaches the image. True on success.
+    bool Unmount();
+    TestMount(TestMount&& other) noexcept
+        : m_folder(std::move(other.m_folder)), m_loop(std::move(other.m_loop))
+    {
+        other.m_folder.clear();
+        other.m_loop.clear();
+    }
     TestMount(const TestMount&) = delete;
     TestMount& operator=(const TestMount&) = delete;
     ~TestMount();
 
 private:
-    explicit TestMount(const QString& folder) : m_folder(folder) {}
+    explicit TestMount(const QString& folder, const QString& loop = {}) : m_folder(folder), m_loop(loop) {}
     QString m_folder;
+    QString m_loop; // the loop device a FUSE file system was given, freed after it
 };
 
 // The temporary folder on a tmpfs of its own while the object lives: a fresh folder inside the
