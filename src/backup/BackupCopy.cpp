@@ -1,6 +1,6 @@
 #include "BackupRun.h"
 
-#include "creation/StoreFolders.h"
+#include "store/StoreFolders.h"
 #include "platform/SqliteDb.h"
 
 #include <QDir>

@@ -5,7 +5,7 @@
 
 #include "MountNamespace.h"
 
-#include "creation/AlbumStore.h"
+#include "store/AlbumStore.h"
 
 #include <QDir>
 #include <QFile>
