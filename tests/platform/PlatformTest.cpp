@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "platform/FindFile.h"
 #include "platform/PasswordHash.h"
 #include "platform/Pictures.h"
 #include "platform/SqliteDb.h"
