@@ -30,6 +30,8 @@ QVector<TableDef> buildCatalogue()
     constexpr auto I = FieldKind::Integer;
     constexpr auto T = FieldKind::Text;
     constexpr auto D = FieldKind::Date;
+    constexpr auto L = FieldKind::Long;
+    constexpr auto M = FieldKind::Memo;
     QVector<TableDef> tables;
     tables << makeTable(u"管理DB"_s, u"ka"_s,
                         {{u"Ka_yy", I},
@@ -68,17 +70,17 @@ QVector<TableDef> buildCatalogue()
     // in the upright picture, its descriptor, and its person when known. A photo that was analysed
     // and has no face keeps one row with an empty box, so it is not analysed again.
     tables << makeTable(u"顔DB"_s, u"kao"_s,
-                        {{u"kao_id", I},
+                        {{u"kao_id", L},
                          {u"kao_yy", I},
                          {u"kao_mm", I},
                          {u"kao_baid", I},
                          {u"kao_syaid", I},
                          {u"kao_keisiki", T},
-                         {u"kao_x", I},
-                         {u"kao_y", I},
-                         {u"kao_w", I},
-                         {u"kao_h", I},
-                         {u"kao_desc", T},
+                         {u"kao_x", L},
+                         {u"kao_y", L},
+                         {u"kao_w", L},
+                         {u"kao_h", L},
+                         {u"kao_desc", M},
                          {u"kao_naid", I},
                          {u"kao_how", I}});
     tables << makeTable(u"初期値DB"_s, u"ini"_s,
@@ -99,7 +101,7 @@ QVector<TableDef> buildCatalogue()
 QString sqlType(FieldKind kind)
 {
     // Dates are stored as ISO texts so that ordering by them is ordering by date.
-    return kind == FieldKind::Integer ? u"INTEGER"_s : u"TEXT"_s;
+    return kind == FieldKind::Integer || kind == FieldKind::Long ? u"INTEGER"_s : u"TEXT"_s;
 }
 
 QString tableSql(const TableDef& table)

@@ -5,7 +5,9 @@
 #include <QStringView>
 #include <QVector>
 
-enum class FieldKind { Integer, Text, Date };
+// Integer: 16 bits, as the album's first tables hold them. Long: 32 bits, for counts that grow with the
+// album (a face per photo and more). Memo: text longer than Text's 255 characters.
+enum class FieldKind { Integer, Text, Date, Long, Memo };
 
 struct FieldDef {
     QString name;

@@ -349,9 +349,9 @@ std::optional<Expr> Parser::primary()
     if (!f || isOp(u"(")) {
         return std::nullopt;
     }
-    const Kind kind = f->kind == FieldKind::Integer ? Kind::Number
-                      : f->kind == FieldKind::Text  ? Kind::Text
-                                                    : Kind::Date;
+    const Kind kind = f->kind == FieldKind::Integer || f->kind == FieldKind::Long ? Kind::Number
+                      : f->kind == FieldKind::Date                                ? Kind::Date
+                                                                                  : Kind::Text;
     return Expr{Quoted(f->name), kind};
 }
 

@@ -18,11 +18,11 @@ bool inDateRange(const QDate& d)
     return d.isValid() && d.year() >= 100 && d.year() <= 9999;
 }
 
-// Integer fields hold 16-bit values, which is what every reader expects of them.
-std::optional<QVariant> inInt16Range(double value)
+// Integer fields hold 16-bit values, which is what every reader expects of them; Long fields 32.
+std::optional<QVariant> inIntRange(double value, double most)
 {
     const double rounded = std::nearbyint(value);
-    if (!(rounded >= -32768.0 && rounded <= 32767.0)) {
+    if (!(rounded >= -most - 1 && rounded <= most)) {
         return std::nullopt;
     }
     return QVariant(static_cast<qlonglong>(rounded));
@@ -80,6 +80,8 @@ std::optional<QVariant> ConvertForField(FieldKind kind, const QVariant& value)
     const bool isText = value.typeId() == QMetaType::QString;
     switch (kind) {
     case FieldKind::Integer:
+    case FieldKind::Long: {
+        const double most = kind == FieldKind::Integer ? 32767.0 : 2147483647.0;
         if (isText) {
             const QString t = value.toString().trimmed();
             if (t.isEmpty()) {
@@ -88,13 +90,15 @@ std::optional<QVariant> ConvertForField(FieldKind kind, const QVariant& value)
             if (!F_IsNumeric(t)) {
                 return std::nullopt;
             }
-            return inInt16Range(t.toDouble());
+            return inIntRange(t.toDouble(), most);
         }
         if (const auto n = FiniteNumber(value)) {
-            return inInt16Range(*n);
+            return inIntRange(*n, most);
         }
         return std::nullopt;
-    case FieldKind::Text: {
+    }
+    case FieldKind::Text:
+    case FieldKind::Memo: {
         QString t;
         if (isText) {
             t = value.toString();
@@ -105,7 +109,7 @@ std::optional<QVariant> ConvertForField(FieldKind kind, const QVariant& value)
         } else {
             return std::nullopt;
         }
-        if (t.size() > 255) {
+        if (t.size() > (kind == FieldKind::Text ? 255 : 65535)) {
             return std::nullopt;
         }
         return QVariant(t);

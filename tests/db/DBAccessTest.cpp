@@ -46,6 +46,38 @@ protected:
     Zel_DBAccess db;
 };
 
+// The first tables' integers are 16 bits and their texts 255 characters; the faces table has rows
+// past 32767 in an album of 100,000 photos, and descriptors longer than 255 characters.
+TEST_F(DBAccess, FieldsHoldWhatTheirKindHolds)
+{
+    const struct {
+        const char16_t* table;
+        const char16_t* field;
+        QVariant value;
+        bool stored;
+    } cases[] = {
+        {u"顔DB", u"kao_id", 40000, true},
+        {u"顔DB", u"kao_x", 40000, true},
+        {u"顔DB", u"kao_id", 3000000000LL, false},
+        {u"顔DB", u"kao_desc", QString(700, u'A'), true},
+        {u"顔DB", u"kao_desc", QString(70000, u'A'), false},
+        {u"顔DB", u"kao_naid", 40000, false},
+        {u"管理DB", u"Ka_yy", 40000, false},
+        {u"管理DB", u"ka_taitol", QString(256, u'A'), false},
+        {u"管理DB", u"ka_taitol", QString(255, u'A'), true},
+    };
+    for (const auto& c : cases) {
+        const QString table = QString::fromUtf16(c.table);
+        const QString field = QString::fromUtf16(c.field);
+        EXPECT_EQ(db.F_MDBInsert(table, field, u"?"_s, {c.value}).One(), c.stored) << field.toStdString();
+        if (c.stored) {
+            Zel_Recordset rec;
+            ASSERT_TRUE(db.F_MDBSelect(rec, field, table, field + u" = ?"_s, {}, {c.value}));
+            EXPECT_EQ(rec.RecordCount(), 1) << field.toStdString();
+        }
+    }
+}
+
 TEST_F(DBAccess, EmptyResultHasNoCurrentRowAndKeepsTheVariable)
 {
     Zel_Recordset rec;

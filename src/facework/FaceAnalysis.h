@@ -1,0 +1,49 @@
+#pragma once
+// The album's photos analysed for faces, one photo at a time, each photo's rows stored in a short
+// transaction of its own: a run that is stopped or killed keeps what it stored, and the next run goes
+// on with the photos that have no rows yet. What the family entered as a photo's persons names its
+// faces where that leaves no doubt.
+
+#include "facework/FaceTable.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class FaceDescriber;
+class FaceFinder;
+class Zel_DBAccess;
+
+// Decodes a photo and finds and describes its faces: what tomorie-faces prints, as the album keeps it.
+class FaceAnalyser {
+public:
+    // The installed models; nullptr with *error set when one cannot be read.
+    static std::unique_ptr<FaceAnalyser> Load(QString* error);
+    ~FaceAnalyser();
+
+    // The photo's faces left to right; nullopt when it cannot be decoded. Not thread-safe.
+    std::optional<std::vector<FoundPhotoFace>> Analyse(const QString& path);
+
+private:
+    FaceAnalyser();
+    std::unique_ptr<FaceFinder> m_finder;
+    std::unique_ptr<FaceDescriber> m_describer;
+};
+
+// Lets BLAS use one thread: the analysis runs beside the screens and must leave them a core.
+void F_OneBlasThread();
+
+// Analyses every photo of the album that has no faces stored yet, the newest first; faces of photos
+// whose record is gone are taken away first. A photo that cannot be decoded (or whose file is
+// missing) is stored as analysed without faces and not tried again. progress(done, total) runs after
+// each photo; returning false stops the run. Learning runs on each stored photo and on the whole album
+// at the end. Returns the number of photos analysed, or -1 when the album cannot be read or written.
+int S_AnalyseFaces(Zel_DBAccess& db, FaceAnalyser& analyser,
+                   const std::function<bool(int done, int total)>& progress = {});
+
+// Names the faces of every photo from the persons entered for it where the matches leave no doubt,
+// and takes a learned name away from a face whose person is no longer on its photo. Faces named by
+// the user or marked as nobody are never changed. Returns the number of faces changed, -1 on failure.
+int S_LearnFaces(Zel_DBAccess& db);
