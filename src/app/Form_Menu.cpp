@@ -7,6 +7,7 @@
 
 #include "db/Settings.h"
 #include "db/Zel_ConstDef.h"
+#include "facework/FaceAnalysisJob.h"
 #include "master/Zel_Screen.h"
 #include "platform/BusyPointer.h"
 #include "platform/HelpViewer.h"
@@ -19,6 +20,7 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QProgressBar>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -55,6 +57,15 @@ Form_Menu::Form_Menu(QWidget* parent)
         previous = b;
     }
     connect(m_group, &QButtonGroup::idClicked, this, &Form_Menu::Command1_Click);
+
+    // Below the buttons while faces are being found: an old album's first analysis takes hours.
+    m_facesProgress = new QProgressBar(this);
+    m_facesProgress->setObjectName(u"顔の解析"_s);
+    m_facesProgress->setAccessibleName(u"写真の顔を調べています"_s);
+    m_facesProgress->setFormat(u"写真の顔を調べています　%v / %m 枚"_s);
+    m_facesProgress->setFocusPolicy(Qt::NoFocus);
+    Zel_Place(m_facesProgress, 360, kMenuButtonsBottom + 90, kMenuClientWidth - 720, 240);
+    m_facesProgress->hide();
 }
 
 Form_Menu::~Form_Menu() = default;
@@ -94,7 +105,10 @@ bool Form_Menu::S_Load()
     }
     button(F_FirstFocusButton(locked))->setFocus();
     // Once the menu is up: the album check after an unclean end, told over the menu.
-    QTimer::singleShot(0, this, [this] { S_AlbumOpened(this, m_db); });
+    QTimer::singleShot(0, this, [this] {
+        S_AlbumOpened(this, m_db);
+        S_AnalyseFaces();
+    });
     return true;
 }
 
@@ -132,6 +146,8 @@ void Form_Menu::Command1_Click(int index)
     default:
         if (const ScreenOpener& open = m_screens.at(static_cast<std::size_t>(index))) {
             open(this);
+            // Photos registered or changed there.
+            S_AnalyseFaces();
         }
         break;
     }
@@ -162,8 +178,35 @@ void Form_Menu::S_MenuLock()
     }
 }
 
+void Form_Menu::S_AnalyseFaces()
+{
+    if (!m_db.IsOpen()) {
+        return;
+    }
+    if (!m_faces) {
+        m_faces = std::make_unique<FaceAnalysisJob>();
+        connect(m_faces.get(), &FaceAnalysisJob::progressed, this, [this](int done, int total) {
+            m_facesProgress->setMaximum(std::max(1, total));
+            m_facesProgress->setValue(done);
+            m_facesProgress->setVisible(done < total);
+        });
+        connect(m_faces.get(), &FaceAnalysisJob::finished, this, [this](int, const QString& error) {
+            m_facesProgress->hide();
+            if (!error.isEmpty()) {
+                qWarning("tomorie: faces are not analysed: %s", qPrintable(error));
+            }
+        });
+    }
+    m_faces->Start();
+}
+
 void Form_Menu::closeEvent(QCloseEvent* event)
 {
+    // The photo being analysed is finished first (a second at most); what is stored stays.
+    if (m_faces) {
+        const Zel_BusyPointer busy;
+        m_faces.reset();
+    }
     // A backup still running stops at its next file; the previous backup stays whole.
     if (BackupJob::Instance()->Running()) {
         BackupJob::Instance()->Stop();

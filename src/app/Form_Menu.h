@@ -9,7 +9,9 @@
 #include <array>
 #include <memory>
 
+class FaceAnalysisJob;
 class PictureButton;
+class QProgressBar;
 class QButtonGroup;
 class Zel_InstanceLock;
 
@@ -41,6 +43,8 @@ protected:
 private:
     void S_MenuLock();
     void S_OpenLock();
+    // Finds the faces of photos not analysed yet, in the background; again after every screen.
+    void S_AnalyseFaces();
     PictureButton* button(int k) const { return m_buttons[static_cast<std::size_t>(k)]; }
 
     Zel_DBAccess m_db;
@@ -48,6 +52,8 @@ private:
     std::array<PictureButton*, kMenuButtonSlots> m_buttons{};
     QButtonGroup* m_group = nullptr;
     QString m_lockPath;
+    std::unique_ptr<FaceAnalysisJob> m_faces;
+    QProgressBar* m_facesProgress = nullptr;
     std::unique_ptr<Zel_InstanceLock> m_instance;
 };
 

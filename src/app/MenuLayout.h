@@ -15,6 +15,7 @@ inline constexpr int kMenuButtonWidth = 2340;
 inline constexpr int kMenuButtonHeight = 500;
 inline constexpr int kMenuClientWidth = 8505;
 inline constexpr int kMenuClientHeight = 4770;
+inline constexpr int kMenuButtonsBottom = 3900 + kMenuButtonHeight;
 
 inline constexpr std::array<MenuButtonSpec, 15> kMenuButtons = {{
     {0, u"グループ", 360, 1200},

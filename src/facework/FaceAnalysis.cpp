@@ -232,6 +232,13 @@ void F_OneBlasThread()
 
 int S_AnalyseFaces(Zel_DBAccess& db, FaceAnalyser& analyser, const std::function<bool(int, int)>& progress)
 {
+    return S_AnalyseFaces(
+        db, [&analyser] { return &analyser; }, progress);
+}
+
+int S_AnalyseFaces(Zel_DBAccess& db, const std::function<FaceAnalyser*()>& analyser,
+                   const std::function<bool(int, int)>& progress)
+{
     const std::optional<QVector<AlbumRecord>> records = albumRecords(db);
     const std::optional<QHash<QString, AlbumPhoto>> analysed = records ? analysedPhotos(db) : std::nullopt;
     if (!analysed) {
@@ -260,12 +267,16 @@ int S_AnalyseFaces(Zel_DBAccess& db, FaceAnalyser& analyser, const std::function
         }
     }
     const int total = int(waiting.size());
+    FaceAnalyser* const models = total > 0 ? analyser() : nullptr;
+    if (total > 0 && models == nullptr) {
+        return -1;
+    }
     Learner learner(db, 20);
     int done = 0;
     for (const AlbumRecord* record : std::as_const(waiting)) {
         // Decoded and searched outside any transaction: the album stays free for the screens.
         const std::optional<std::vector<FoundPhotoFace>> faces =
-            analyser.Analyse(Zel_FindFile(record->photo.path()));
+            models->Analyse(Zel_FindFile(record->photo.path()));
         const FacesStored stored =
             F_StorePhotoFaces(db, record->photo, faces.value_or(std::vector<FoundPhotoFace>{}));
         if (stored == FacesStored::Failed) {

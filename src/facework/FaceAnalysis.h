@@ -42,6 +42,10 @@ void F_OneBlasThread();
 // at the end. Returns the number of photos analysed, or -1 when the album cannot be read or written.
 int S_AnalyseFaces(Zel_DBAccess& db, FaceAnalyser& analyser,
                    const std::function<bool(int done, int total)>& progress = {});
+// The same, with the models read only when a photo is waiting (reading them takes a second);
+// analyser() gives nullptr when they cannot be read, and the run then returns -1.
+int S_AnalyseFaces(Zel_DBAccess& db, const std::function<FaceAnalyser*()>& analyser,
+                   const std::function<bool(int done, int total)>& progress = {});
 
 // Names the faces of every photo from the persons entered for it where the matches leave no doubt,
 // and takes a learned name away from a face whose person is no longer on its photo. Faces named by

@@ -44,18 +44,22 @@ void FaceAnalysisJob::run()
     m_thread.reset(QThread::create([this] {
         F_OneBlasThread();
         QString error;
-        int analysed = -1;
-        if (const std::unique_ptr<FaceAnalyser> analyser = FaceAnalyser::Load(&error)) {
-            Zel_DBAccess db;
-            S_DBOpen(db);
-            analysed = S_AnalyseFaces(db, *analyser, [this](int done, int total) {
+        std::unique_ptr<FaceAnalyser> models;
+        Zel_DBAccess db;
+        S_DBOpen(db);
+        const int analysed = S_AnalyseFaces(
+            db,
+            [&]() -> FaceAnalyser* {
+                models = FaceAnalyser::Load(&error);
+                return models.get();
+            },
+            [this](int done, int total) {
                 Q_EMIT progressed(done, total);
                 return !m_stop.load();
             });
-            db.F_MDBClose();
-            if (analysed < 0) {
-                error = u"顔DB を読み書きできません。"_s;
-            }
+        db.F_MDBClose();
+        if (analysed < 0 && error.isEmpty()) {
+            error = u"顔DB を読み書きできません。"_s;
         }
         Q_EMIT finished(analysed, error);
     }));
