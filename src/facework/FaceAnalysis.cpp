@@ -69,11 +69,13 @@ std::optional<QVector<AlbumRecord>> albumRecords(Zel_DBAccess& db)
 }
 
 // The photos that have rows in 顔DB, by key, each with one of its rows' photo as stored there.
-std::optional<QHash<QString, AlbumPhoto>> analysedPhotos(Zel_DBAccess& db)
+// (Only those with learned rows when `learned`.)
+std::optional<QHash<QString, AlbumPhoto>> analysedPhotos(Zel_DBAccess& db, bool learned = false)
 {
     Zel_Recordset rec;
-    if (!db.F_MDBSelect(rec, u"kao_yy,kao_mm,kao_baid,kao_syaid,kao_keisiki"_s, u"顔DB"_s, QString(),
-                        QString())) {
+    if (!db.F_MDBSelect(rec, u"kao_yy,kao_mm,kao_baid,kao_syaid,kao_keisiki"_s, u"顔DB"_s,
+                        learned ? u"kao_how = ?"_s : QString(), QString(),
+                        learned ? QVariantList{int(FaceHow::Learned)} : QVariantList{})) {
         return std::nullopt;
     }
     QHash<QString, AlbumPhoto> analysed;
@@ -300,8 +302,17 @@ int S_AnalyseFaces(Zel_DBAccess& db, const std::function<FaceAnalyser*()>& analy
 int S_LearnFaces(Zel_DBAccess& db)
 {
     const std::optional<QVector<AlbumRecord>> records = albumRecords(db);
-    if (!records) {
+    const std::optional<QHash<QString, AlbumPhoto>> learned =
+        records ? analysedPhotos(db, true) : std::nullopt;
+    if (!learned) {
         return -1;
+    }
+    // Only a photo with persons entered can teach a name, and only one with a learned face lose one.
+    QVector<const AlbumRecord*> photos;
+    for (const AlbumRecord& record : *records) {
+        if (!record.persons.isEmpty() || learned->contains(photoKey(record.photo))) {
+            photos << &record;
+        }
     }
     Learner learner(db, std::numeric_limits<int>::max());
     int changed = 0;
@@ -309,8 +320,8 @@ int S_LearnFaces(Zel_DBAccess& db)
     for (int round = 0; round < 3; ++round) {
         learner.Load();
         int changes = 0;
-        for (const AlbumRecord& record : *records) {
-            const int c = learner.LearnPhoto(record);
+        for (const AlbumRecord* record : std::as_const(photos)) {
+            const int c = learner.LearnPhoto(*record);
             if (c < 0) {
                 return -1;
             }
