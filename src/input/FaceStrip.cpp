@@ -67,6 +67,8 @@ FaceStrip::FaceStrip(QWidget* form, Zel_DBAccess& db, PersonPicker* picker, int 
     layout->setSpacing(6);
     layout->addStretch();
     m_area->setWidget(m_row);
+    // The screen's wood shows through; setWidget turned the row's own background on.
+    m_row->setAutoFillBackground(false);
 
     connect(m_picker, &PersonPicker::personsChanged, this, [this] { refresh(); });
 }
