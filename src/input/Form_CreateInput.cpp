@@ -3,6 +3,7 @@
 #include "master/EraTable.h"
 #include "platform/Clock.h"
 
+#include "FaceStrip.h"
 #include "Form_CreatePreview.h"
 #include "PersonPicker.h"
 
@@ -26,6 +27,9 @@ namespace {
 constexpr int kTitleLength = 25;
 // The photo's box, in twips.
 const QRect kPhotoBox(240, 240, 5400, 4050);
+// The row of the photo's faces, under everything else.
+constexpr int kFacesTop = 6420;
+constexpr int kFacesHeight = 1500;
 
 InputVariant creationVariant()
 {
@@ -92,6 +96,7 @@ Form_CreateInput::Form_CreateInput(QWidget* parent, const InputVariant& variant)
     S_DropCommonPersons(m_p);
     loadWhats();
     m_picker->Open();
+    m_faces->Open(F_InputPhotoPath(), m_p < G_PhotoTurn.size() ? G_PhotoTurn[m_p] : 0, typedDate());
     m_changeOn = true;
     // Typing starts with the date; the photo is one Tab back.
     m_yy->setFocus();
@@ -99,7 +104,7 @@ Form_CreateInput::Form_CreateInput(QWidget* parent, const InputVariant& variant)
 
 void Form_CreateInput::buildControls()
 {
-    setFixedSize(Zel_Twips(13440), Zel_Twips(6480));
+    setFixedSize(Zel_Twips(13440), Zel_Twips(kFacesTop + kFacesHeight + 120));
     Zel_SetBackground(this, QString::fromUtf16(kFormBackground))->setObjectName(u"Image2"_s);
 
     m_photo = new PhotoBox(this);
@@ -161,14 +166,9 @@ void Form_CreateInput::buildControls()
         box->installEventFilter(this);
     }
     buildTurnButtons();
-    QVector<QWidget*> order{m_photo, m_yy, m_mm, m_dd, m_cameraDate, m_ba, m_coment};
-    order += m_picker->ListControls();
-    order += m_picker->HelpControls();
-    order += {m_turns[0], m_turns[1], m_turns[2]};
-    order.push_back(m_end);
-    for (qsizetype i = 1; i < order.size(); ++i) {
-        setTabOrder(order[i - 1], order[i]);
-    }
+    m_faces = new FaceStrip(this, m_db, m_picker, kFacesTop, kFacesHeight);
+    connect(m_faces, &FaceStrip::facesShown, this, &Form_CreateInput::orderTabs);
+    orderTabs();
 
     connect(m_photo, &PhotoBox::clicked, this, &Form_CreateInput::Image1_Click);
     connect(m_ba, &QComboBox::activated, this, &Form_CreateInput::C_Ba_Click);
@@ -178,6 +178,29 @@ void Form_CreateInput::buildControls()
     connect(m_end, &QPushButton::clicked, this, &Form_CreateInput::S_End_Click);
     connect(m_cameraDate, &QPushButton::clicked, this, &Form_CreateInput::S_CameraDate_Click);
     connect(m_picker, &PersonPicker::hojyoChosen, this, &Form_CreateInput::Hojyo_Chosen);
+}
+
+void Form_CreateInput::orderTabs()
+{
+    QVector<QWidget*> order{m_photo, m_yy, m_mm, m_dd, m_cameraDate, m_ba, m_coment};
+    order += m_picker->ListControls();
+    order += m_picker->HelpControls();
+    order += m_faces->Controls();
+    order += {m_turns[0], m_turns[1], m_turns[2]};
+    order.push_back(m_end);
+    for (qsizetype i = 1; i < order.size(); ++i) {
+        setTabOrder(order[i - 1], order[i]);
+    }
+}
+
+QDate Form_CreateInput::typedDate() const
+{
+    const int y = m_yy->text().trimmed().toInt();
+    const int m = m_mm->text().trimmed().toInt();
+    const int d = m_dd->text().trimmed().toInt();
+    // Ages are weighed in years: a month without its day is as good as its middle.
+    const QDate date(y, m, d > 0 ? d : 15);
+    return y > 0 && m > 0 ? date : QDate();
 }
 
 void Form_CreateInput::buildTurnButtons()
@@ -220,6 +243,7 @@ void Form_CreateInput::turn(TurnAction action)
     }
     G_PhotoTurn[m_p] = Int16(Zel_TurnAfter(G_PhotoTurn[m_p], action));
     loadPicture();
+    m_faces->SetTurn(G_PhotoTurn[m_p]);
 }
 
 void Form_CreateInput::offerCameraDate()
@@ -385,16 +409,19 @@ void Form_CreateInput::advanceWhenFull(QLineEdit* box, QWidget* next)
 
 void Form_CreateInput::T_YY_Change()
 {
+    m_faces->SetDate(typedDate());
     advanceWhenFull(m_yy, m_mm);
 }
 
 void Form_CreateInput::T_MM_Change()
 {
+    m_faces->SetDate(typedDate());
     advanceWhenFull(m_mm, m_dd);
 }
 
 void Form_CreateInput::T_DD_Change()
 {
+    m_faces->SetDate(typedDate());
     advanceWhenFull(m_dd, m_ba);
 }
 
@@ -457,5 +484,6 @@ void Form_CreateInput::S_End_Click()
         G_PhotoWhat[m_p] = *what;
     }
     m_picker->StoreKeep();
+    m_faces->Store();
     accept();
 }

@@ -23,6 +23,7 @@
 
 class QComboBox;
 class QLineEdit;
+class FaceStrip;
 class PersonPicker;
 class PhotoBox;
 class PictureButton;
@@ -90,6 +91,9 @@ private:
 
     void buildControls();
     void buildTurnButtons();
+    void orderTabs();
+    // The date typed in the boxes, for the faces' suggestions; invalid when it is no date yet.
+    QDate typedDate() const;
     void turn(TurnAction action);
     void loadPicture();
     void loadWhats();
@@ -115,6 +119,7 @@ private:
     QComboBox* m_ba = nullptr;
     QLineEdit* m_coment = nullptr;
     PersonPicker* m_picker = nullptr;
+    FaceStrip* m_faces = nullptr;
     PictureButton* m_end = nullptr;
     PictureButton* m_cameraDate = nullptr;
     std::array<PictureButton*, 3> m_turns{}; // S_TurnLeft, S_TurnRight, S_TurnFlip

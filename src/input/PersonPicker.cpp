@@ -13,6 +13,8 @@
 #include <QListWidget>
 #include <QSignalBlocker>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -335,8 +337,18 @@ void PersonPicker::S_CandidateList()
         return;
     }
     const PersonSlots chosen = target();
+    auto free = [&](Int16 id) { return !chosen.Contains(id) && !isCommon(id); };
+    // The faces' suggestions first, in their order; the item's own text carries the mark.
+    for (Int16 id : std::as_const(m_suggested)) {
+        const auto person =
+            std::find_if(people.cbegin(), people.cend(), [id](const PickerPerson& p) { return p.id == id; });
+        if (person != people.cend() && free(id)) {
+            m_moto->addItem(QString::fromUtf16(kSuggestedMark) + person->name);
+            m_candidateIds.push_back(id);
+        }
+    }
     for (const PickerPerson& person : std::as_const(people)) {
-        if (!chosen.Contains(person.id) && !isCommon(person.id)) {
+        if (free(person.id) && !m_suggested.contains(person.id)) {
             m_moto->addItem(person.name);
             m_candidateIds.push_back(person.id);
         }
@@ -357,6 +369,38 @@ void PersonPicker::refresh()
     m_del->setEnabled(false);
     m_addAll->setEnabled(m_moto->count() > 0);
     m_delAll->setEnabled(m_saki->count() > 0);
+    Q_EMIT personsChanged();
+}
+
+void PersonPicker::SetSuggested(const QVector<Int16>& ids)
+{
+    if (ids == m_suggested) {
+        return;
+    }
+    m_suggested = ids;
+    S_CandidateList();
+    m_add->setEnabled(false);
+    m_addAll->setEnabled(m_moto->count() > 0);
+}
+
+bool PersonPicker::IsOnPhoto(Int16 id) const
+{
+    return id != 0 && (target().Contains(id) || isCommon(id));
+}
+
+bool PersonPicker::AddPerson(Int16 id)
+{
+    if (IsOnPhoto(id)) {
+        return true;
+    }
+    if (room() <= 0) {
+        Zel_MsgError(m_form, fullMessage());
+        return false;
+    }
+    PersonSlots chosen = target();
+    chosen.Append(id);
+    refresh();
+    return true;
 }
 
 void PersonPicker::C_Cyois_Click(int)

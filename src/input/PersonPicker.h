@@ -21,6 +21,9 @@ class QListWidget;
 class QWidget;
 class PictureButton;
 
+// Marks a suggested person in a list of persons.
+inline constexpr char16_t kSuggestedMark[] = u"★ ";
+
 enum class PickerMode {
     Common, // the batch's common persons
     Photo,  // a photo's own persons, with the common ones shown beside them
@@ -52,9 +55,20 @@ public:
     QVector<QWidget*> ListControls() const;
     QVector<QWidget*> HelpControls() const;
 
+    // The persons the photo's faces suggest, likeliest first: listed first among the candidates,
+    // marked so that the mark is heard with the name.
+    void SetSuggested(const QVector<Int16>& ids);
+    // Adds a person to the chosen list as ＞ does; false (with the refusal shown) when it is full.
+    // A person already chosen or common is left as is.
+    bool AddPerson(Int16 id);
+    // Whether the person is among the photo's persons, own or common.
+    bool IsOnPhoto(Int16 id) const;
+
 Q_SIGNALS:
     // An age or a number of months was chosen in the date help.
     void hojyoChosen();
+    // The chosen list was built anew.
+    void personsChanged();
 
 private Q_SLOTS:
     void C_Cyois_Click(int index);
@@ -92,6 +106,7 @@ private:
     QVector<std::int32_t> m_groupIds;  // group of C_Cyois item k + 1
     QVector<Int16> m_candidateIds;     // parallel to L_Moto
     QVector<PickerPerson> m_birthList; // person of C_hojyo_name item k + 1
+    QVector<Int16> m_suggested;
     bool m_pickedShown = false;
 
     QComboBox* m_cyois = nullptr;
