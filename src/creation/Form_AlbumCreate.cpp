@@ -50,7 +50,8 @@ Form_AlbumCreate::Form_AlbumCreate(QWidget* parent) : TileScreen(parent, Zel_Ope
 {
     buildControls();
     BuildTurnControls();
-    SetReadingOrder({m_gengou, m_yy, m_mm, m_dd, m_ba, m_drive, m_dir, m_pending, m_turnMarked});
+    SetReadingOrder(
+        {m_gengou, m_yy, m_mm, m_dd, m_ba, m_drive, m_dir, m_pending, m_faceProposals, m_turnMarked});
     OpenDatabase();
     S_BaList();
     m_gengou->setEnabled(FillGengou());
@@ -82,6 +83,7 @@ Form_AlbumCreate::Form_AlbumCreate(QWidget* parent) : TileScreen(parent, Zel_Ope
     connect(m_secondAll, &QPushButton::clicked, this, &Form_AlbumCreate::B_Move_Click);
     connect(m_cancelAll, &QPushButton::clicked, this, &Form_AlbumCreate::B_Cancel_Click);
     connect(m_cameraDate, &QPushButton::clicked, this, &Form_AlbumCreate::B_CameraDate_Click);
+    connect(m_faceProposals, &QPushButton::clicked, this, &Form_AlbumCreate::B_FaceProposals_Click);
     ConnectCommon(m_ba);
 
     StartFingerprints();

@@ -3,6 +3,7 @@
 #include "input/TileScreen.h"
 #include "store/Fingerprint.h"
 
+#include <QDate>
 #include <QHash>
 #include <QSet>
 
@@ -67,6 +68,10 @@ private:
     void B_Move_Click();
     void B_Cancel_Click();
     void B_CameraDate_Click();
+    // 顔から人を提案 (Form_AlbumCreateFaces.cpp).
+    void B_FaceProposals_Click();
+    // The date photo f is registered with, for weighing ages; invalid while none is typed.
+    QDate PhotoDate(int f) const;
 
     // Files already in the album, found by their content (Form_AlbumCreateRegistered.cpp).
     std::optional<AlbumPhoto> Registered(int f) const;
@@ -86,6 +91,7 @@ private:
     QListWidget* m_fileList = nullptr;
     QLineEdit* m_pattern = nullptr;
     PictureButton* m_cameraDate = nullptr;
+    PictureButton* m_faceProposals = nullptr;
 
     QString m_album;  // the working folder, which holds the album store
     QString m_folder; // the folder shown

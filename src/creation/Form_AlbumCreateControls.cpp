@@ -83,6 +83,10 @@ void Form_AlbumCreate::buildControls()
     m_pattern->setObjectName(u"Text1"_s);
     m_pattern->setAccessibleName(u"ファイルの種類"_s);
     m_pattern->hide();
+    m_faceProposals = new PictureButton(u"顔から人を提案"_s, this);
+    m_faceProposals->setObjectName(u"B_FaceProposals"_s);
+    m_faceProposals->setFace(QString::fromUtf16(kButtonFace));
+    m_faceProposals->setToolTip(u"印を付けた写真の顔から、個別登場人(物)に加える人を提案します"_s);
     BuildButtonRow(u"登録するファイル"_s, u"全て複写"_s, u"全て移動"_s);
     m_fillProgress = new QProgressBar(this);
     m_fillProgress->setObjectName(u"ProgressBar2"_s);
@@ -110,9 +114,11 @@ void Form_AlbumCreate::S_Layout()
     const int dirHeight = std::max(600, (H - (driveTop + kBoxHeight + 1000)) / 3);
     Zel_Place(m_dir, 0, driveTop + kBoxHeight, kPanel, dirHeight);
     const int pendingTop = driveTop + kBoxHeight + dirHeight;
-    const int pendingHeight = std::max(300, buttonTop - 150 - kButtonHeight - 80 - pendingTop);
+    const int pendingHeight = std::max(300, buttonTop - 150 - 2 * (kButtonHeight + 80) - pendingTop);
     Zel_Place(m_pending, 0, pendingTop, kPanel, pendingHeight);
-    Zel_Place(m_turnMarked, 5, pendingTop + pendingHeight + 80, kPanel - 10, kButtonHeight);
+    Zel_Place(m_faceProposals, 5, pendingTop + pendingHeight + 80, kPanel - 10, kButtonHeight);
+    Zel_Place(m_turnMarked, 5, pendingTop + pendingHeight + 80 + kButtonHeight + 80, kPanel - 10,
+              kButtonHeight);
     PlaceButtonRow(buttonTop, buttonTop + kButtonHeight);
     Zel_Place(m_fillProgress, 500, buttonTop + kButtonHeight + 220, std::max(0, W - 1000), 240);
     if (m_scrollPending) {

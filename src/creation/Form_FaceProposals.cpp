@@ -1,0 +1,125 @@
+#include "Form_FaceProposals.h"
+
+#include "input/PersonPickerLogic.h"
+#include "platform/PictureLoader.h"
+#include "platform/Pictures.h"
+#include "platform/Twips.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QHeaderView>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QTreeWidget>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kIconPixels = 40;
+
+QIcon photoIcon(const QString& path)
+{
+    const QSize natural = Zel_PictureSize(path);
+    if (natural.isEmpty()) {
+        return {};
+    }
+    const QImage picture = Zel_DecodePicture(
+        path, natural.scaled(kIconPixels, kIconPixels, Qt::KeepAspectRatio).expandedTo({1, 1}));
+    return picture.isNull() ? QIcon() : QIcon(QPixmap::fromImage(picture));
+}
+
+} // namespace
+
+Form_FaceProposals::Form_FaceProposals(QWidget* parent, const QVector<PhotoProposals>& proposals,
+                                       const QStringList& paths)
+    : Zel_Screen(parent), m_proposals(proposals)
+{
+    setObjectName(u"Form_顔から人を提案"_s);
+    setWindowTitle(u"顔から人を提案"_s);
+    setFixedSize(Zel_Twips(6600), Zel_Twips(7800));
+    Zel_SetBackground(this, QString::fromUtf16(kFormBackground))->setObjectName(u"Image2"_s);
+
+    auto* label =
+        new QLabel(u"写真の顔から、個別登場人(物)に加える人です。違う人は印を外して下さい。"_s, this);
+    label->setObjectName(u"Label1"_s);
+    label->setWordWrap(true);
+    Zel_Place(label, 240, 180, 6120, 600);
+    m_tree = new QTreeWidget(this);
+    m_tree->setObjectName(u"L_Proposals"_s);
+    m_tree->setHeaderHidden(true);
+    m_tree->setColumnCount(1);
+    m_tree->setIconSize(QSize(kIconPixels, kIconPixels));
+    m_tree->setSelectionMode(QAbstractItemView::SingleSelection);
+    NameByLabel(label, m_tree, u"顔から提案する人"_s);
+    Zel_Place(m_tree, 240, 840, 6120, 6060);
+
+    m_add = new PictureButton(u"加える"_s, this);
+    m_add->setObjectName(u"S_Add"_s);
+    m_cancel = new PictureButton(u"キャンセル"_s, this);
+    m_cancel->setObjectName(u"S_Cancel"_s);
+    for (PictureButton* b : {m_add, m_cancel}) {
+        b->setFace(QString::fromUtf16(kButtonFace));
+        b->setAutoDefault(false);
+    }
+    Zel_Place(m_add, 240, 7140, 2880, 450);
+    Zel_Place(m_cancel, 3480, 7140, 2880, 450);
+    setTabOrder(m_tree, m_add);
+    setTabOrder(m_add, m_cancel);
+
+    OpenDatabase();
+    QVector<PickerPerson> people;
+    F_PickerPeopleRead(m_db, std::nullopt, PersonOrder::BirthDate, people);
+    QHash<int, QString> names;
+    for (const PickerPerson& p : std::as_const(people)) {
+        names.insert(p.id, p.name);
+    }
+    for (const PhotoProposals& photo : std::as_const(m_proposals)) {
+        const QString path = paths.value(photo.photo);
+        auto* row = new QTreeWidgetItem(m_tree, {QFileInfo(path).fileName()});
+        // Ticking the photo ticks all its persons; its tick shows whether some are left out.
+        row->setFlags(row->flags() | Qt::ItemIsUserCheckable | Qt::ItemIsAutoTristate);
+        row->setIcon(0, photoIcon(path));
+        for (const PersonProposal& person : photo.persons) {
+            auto* child = new QTreeWidgetItem(
+                row, {names.value(person.person, u"？"_s) + u"　似ている度 %1 %"_s.arg(person.likeness)});
+            child->setFlags((child->flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsAutoTristate);
+            child->setCheckState(0, Qt::Checked);
+        }
+        row->setExpanded(true);
+    }
+    if (m_tree->topLevelItemCount() > 0) {
+        m_tree->setCurrentItem(m_tree->topLevelItem(0));
+    }
+
+    connect(m_tree, &QTreeWidget::itemChanged, this, &Form_FaceProposals::L_Proposals_Change);
+    connect(m_add, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    L_Proposals_Change(nullptr);
+    Zel_CentreOnScreen(this);
+    m_tree->setFocus();
+}
+
+void Form_FaceProposals::L_Proposals_Change(QTreeWidgetItem* /*item*/)
+{
+    // Adding nothing is no choice to offer: キャンセル says that.
+    m_add->setEnabled(!Chosen().isEmpty());
+}
+
+QVector<PhotoProposals> Form_FaceProposals::Chosen() const
+{
+    QVector<PhotoProposals> chosen;
+    for (int i = 0; i < m_tree->topLevelItemCount() && i < m_proposals.size(); ++i) {
+        const QTreeWidgetItem* row = m_tree->topLevelItem(i);
+        PhotoProposals photo{m_proposals.at(i).photo, {}};
+        for (int k = 0; k < row->childCount() && k < m_proposals.at(i).persons.size(); ++k) {
+            if (row->child(k)->checkState(0) == Qt::Checked) {
+                photo.persons.push_back(m_proposals.at(i).persons.at(k));
+            }
+        }
+        if (!photo.persons.isEmpty()) {
+            chosen.push_back(photo);
+        }
+    }
+    return chosen;
+}
