@@ -40,6 +40,7 @@ namespace {
 
 constexpr Int16 kObama = 11;
 constexpr Int16 kBiden = 12;
+constexpr Int16 kCollins = 13;
 constexpr int kWhat = 3;
 const QString kFaces = QStringLiteral(TOMORIE_SOURCE_DIR "/tests/data/faces/");
 const QString kAdded = u"%1 枚の写真の個別登場人(物)に人を加えました。登録すると記録されます。"_s;
@@ -61,7 +62,8 @@ protected:
         S_DBOpen(m_db);
         ASSERT_TRUE(m_db.F_MDBBeginTrans());
         for (const auto& [id, name, year, month, day] :
-             {std::tuple{kObama, u"オバマ"_s, 1961, 8, 4}, std::tuple{kBiden, u"バイデン"_s, 1942, 11, 20}}) {
+             {std::tuple{kObama, u"オバマ"_s, 1961, 8, 4}, std::tuple{kBiden, u"バイデン"_s, 1942, 11, 20},
+              std::tuple{kCollins, u"コリンズ"_s, 1956, 11, 19}}) {
             ASSERT_TRUE(m_db.F_MDBInsert(u"名前DB"_s, u"na_id,na_name,na_yy,na_mm,na_dd,na_sex,na_guid"_s,
                                          u"?,?,?,?,?,1,0"_s, {id, name, year, month, day}));
         }
@@ -208,12 +210,17 @@ TEST_F(FaceProposals, ListsEachPhotosPersonsAndAddsWhatStaysTickedUntilRegistere
     EXPECT_EQ(Own(3), (QVector<Int16>{kObama, kBiden}));
 
     // Registration stores them with the common persons, as any persons entered.
-    G_CommonPersons[0] = kBiden;
+    G_CommonPersons[0] = kCollins;
     G_CommonPersonCount = 1;
     m_messages.clear();
     Find<QPushButton>(m_form.get(), u"S_New"_s)->click();
     EXPECT_TRUE(m_messages.texts().isEmpty()) << m_messages.texts().join(u'\n').toStdString();
-    EXPECT_EQ(Records(m_db), (QStringList{}));
+    // Photos 3 to 7 in the folder's order, the common person first.
+    EXPECT_EQ(Records(m_db).mid(2), (QStringList{u"00003/201206/00003.JPG 15 fav=0   0001300000"_s,
+                                                 u"00003/201206/00004.JPG 15 fav=0   0001300000"_s,
+                                                 u"00003/201206/00005.JPG 15 fav=0   000130001100000"_s,
+                                                 u"00003/201206/00006.JPG 15 fav=0   00013000110001200000"_s,
+                                                 u"00003/201206/00007.JPG 15 fav=0   0001300000"_s}));
 }
 
 TEST_F(FaceProposals, CancellingTheDialogOrTheAnalysisChangesNothing)
