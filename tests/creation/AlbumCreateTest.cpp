@@ -304,12 +304,14 @@ TEST_F(AlbumCreate, TabReadsTheScreenAndEnterOpensATile)
         order << QApplication::focusWidget()->objectName();
     }
     // Each tile: its picture, its turn menu, its options, its favourite.
-    EXPECT_EQ(order, (QStringList{u"C_Gengou"_s,      u"T_YY"_s,         u"T_MM"_s,      u"T_DD"_s,
-                                  u"C_Ba"_s,          u"Drive1"_s,       u"Dir1"_s,      u"L_CpMv_List"_s,
-                                  u"S_TurnMarked"_s,  u"Image1(0)"_s,    u"S_Turn(0)"_s, u"Option1(0)"_s,
-                                  u"お気に入り(0)"_s, u"Image1(1)"_s,    u"S_Turn(1)"_s, u"Option1(1)"_s,
-                                  u"お気に入り(1)"_s, u"S_Kyotuu_Add"_s, u"S_Ba_Add"_s,  u"B_Copy"_s,
-                                  u"B_Move"_s,        u"B_Cancel"_s,     u"S_End"_s}));
+    EXPECT_EQ(order, (QStringList{u"C_Gengou"_s,     u"T_YY"_s,          u"T_MM"_s,
+                                  u"T_DD"_s,         u"C_Ba"_s,          u"Drive1"_s,
+                                  u"Dir1"_s,         u"L_CpMv_List"_s,   u"B_FaceProposals"_s,
+                                  u"S_TurnMarked"_s, u"Image1(0)"_s,     u"S_Turn(0)"_s,
+                                  u"Option1(0)"_s,   u"お気に入り(0)"_s, u"Image1(1)"_s,
+                                  u"S_Turn(1)"_s,    u"Option1(1)"_s,    u"お気に入り(1)"_s,
+                                  u"S_Kyotuu_Add"_s, u"S_Ba_Add"_s,      u"B_Copy"_s,
+                                  u"B_Move"_s,       u"B_Cancel"_s,      u"S_End"_s}));
     int opened = -1;
     form->openIndividualInput = [&opened](QWidget*) { opened = G_PhotoIndex; };
     ASSERT_TRUE(TabTo(u"Image1(1)"_s));
