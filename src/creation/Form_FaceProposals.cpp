@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
 #include <QSignalBlocker>
 #include <QTreeWidget>
 
@@ -26,7 +27,15 @@ QIcon photoIcon(const QString& path)
     }
     const QImage picture = Zel_DecodePicture(
         path, natural.scaled(kIconPixels, kIconPixels, Qt::KeepAspectRatio).expandedTo({1, 1}));
-    return picture.isNull() ? QIcon() : QIcon(QPixmap::fromImage(picture));
+    if (picture.isNull()) {
+        return {};
+    }
+    // Square, so that the file names line up whatever the photos' shapes.
+    QPixmap square(kIconPixels, kIconPixels);
+    square.fill(Qt::transparent);
+    QPainter painter(&square);
+    painter.drawImage((kIconPixels - picture.width()) / 2, (kIconPixels - picture.height()) / 2, picture);
+    return QIcon(square);
 }
 
 } // namespace
