@@ -245,6 +245,43 @@ TEST_F(FaceProposals, CancellingTheDialogOrTheAnalysisChangesNothing)
     }
 }
 
+// A photo the album holds already is not analysed again: its faces as the album names them count.
+TEST_F(FaceProposals, APhotoOfTheAlbumProposesFromItsStoredFaces)
+{
+    OpenAndMarkAll();
+    Find<QPushButton>(m_form.get(), u"B_Cancel"_s)->click();
+    Find<QAbstractButton>(m_form.get(), u"Option1(3)"_s)->click();
+    Find<QPushButton>(m_form.get(), u"S_New"_s)->click();
+    ASSERT_EQ(Records(m_db).size(), 3);
+    QString error;
+    std::unique_ptr<FaceAnalyser> analyser = FaceAnalyser::Load(&error);
+    ASSERT_EQ(S_AnalyseFaces(m_db, *analyser), 1);
+    AlbumPhoto group = m_stored[0];
+    group.serial = 3;
+    const std::vector<FaceRow> faces = F_PhotoFaces(m_db, group).value_or(std::vector<FaceRow>{});
+    ASSERT_GE(faces.size(), 2u);
+    // Left to right: Biden, then Obama, whom the family marked as nobody to name.
+    ASSERT_TRUE(F_SetFacePerson(m_db, faces[0].id, kBiden, FaceHow::ByUser));
+    ASSERT_TRUE(F_SetFacePerson(m_db, faces[1].id, 0, FaceHow::Nobody));
+
+    m_form->ShowFolder(m_source.path());
+    m_messages.answers = {MsgAnswer::Yes};
+    Find<QAbstractButton>(m_form.get(), u"Option1(3)"_s)->click();
+    m_messages.clear();
+    WhenProposed([](QDialog* dialog) {
+        EXPECT_EQ(Rows(Find<QTreeWidget>(dialog, u"L_Proposals"_s)),
+                  (QStringList{u"obama-biden-2.jpg"_s, u"  [x] バイデン　似ている度 NN %"_s}));
+        EXPECT_TRUE(Find<QTreeWidget>(dialog, u"L_Proposals"_s)
+                        ->topLevelItem(0)
+                        ->child(0)
+                        ->text(0)
+                        .endsWith(u"100 %"_s));
+        Click(Find<QPushButton>(dialog, u"S_Cancel"_s));
+    });
+    Propose();
+    EXPECT_TRUE(m_driven);
+}
+
 // The store keeps 50 persons a photo: one that would hold more takes none of its proposals.
 TEST_F(FaceProposals, APhotoThatWouldHoldMoreThanFiftyPersonsIsRefused)
 {
