@@ -84,8 +84,10 @@ Form_FaceNames::Form_FaceNames(QWidget* parent)
 
 Form_FaceNames::~Form_FaceNames()
 {
-    // The grouping works on this screen's copy of the faces.
-    m_grouping.waitForFinished();
+    // The grouping works on its own copy of the faces; its result is not wanted any more.
+    if (m_grouping.isRunning()) {
+        m_grouping.waitForFinished();
+    }
 }
 
 void Form_FaceNames::buildControls()
@@ -185,7 +187,9 @@ void Form_FaceNames::readNames()
 
 void Form_FaceNames::load()
 {
-    m_grouping.waitForFinished();
+    if (m_grouping.isRunning()) {
+        return;
+    }
     m_ready = false;
     m_groups.clear();
     m_current = -1;
@@ -219,8 +223,8 @@ void Form_FaceNames::load()
 void Form_FaceNames::grouped()
 {
     m_groups.clear();
-    for (std::vector<int>& faces : m_grouping.future().takeResult()) {
-        m_groups.push_back({std::move(faces), false, 0});
+    for (const std::vector<int>& faces : m_grouping.result()) {
+        m_groups.push_back({faces, false, 0});
     }
     m_wait->hide();
     m_progress->hide();

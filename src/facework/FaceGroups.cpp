@@ -38,9 +38,9 @@ QString photoKey(int yy, int mm, int what, int serial, const QString& type)
 std::vector<std::vector<int>> F_GroupFaces(const std::vector<FaceDescriptor>& faces, float limit)
 {
     const int n = int(faces.size());
-    std::vector<int> parent(size_t(n));
+    std::vector<int> parent(faces.size());
     std::iota(parent.begin(), parent.end(), 0);
-    std::vector<float> square(size_t(n));
+    std::vector<float> square(faces.size());
     for (int i = 0; i < n; ++i) {
         const FaceDescriptor& f = faces[size_t(i)];
         square[size_t(i)] = std::inner_product(f.begin(), f.end(), f.begin(), 0.0f);
@@ -142,8 +142,8 @@ bool F_UnnamedFaces(Zel_DBAccess& db, std::vector<UnnamedFace>& faces)
     }
     if (!db.F_MDBSelect(
             rec, u"kao_id,kao_yy,kao_mm,kao_baid,kao_syaid,kao_keisiki,kao_x,kao_y,kao_w,kao_h,kao_desc"_s,
-            u"顔DB"_s, u"kao_w > 0 AND (kao_how = ? OR kao_how = ? OR (kao_naid IS NULL AND kao_how <> ?))"_s,
-            u"kao_id"_s, {int(FaceHow::Unnamed), int(FaceHow::Suggested), int(FaceHow::Nobody)})) {
+            u"顔DB"_s, u"kao_w >= 1 AND (kao_how = ? OR kao_how = ?)"_s, u"kao_id"_s,
+            {int(FaceHow::Unnamed), int(FaceHow::Suggested)})) {
         return false;
     }
     const int fields[11] = {

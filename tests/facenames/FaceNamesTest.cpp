@@ -50,7 +50,7 @@ protected:
     {
         S_DBOpen(m_db);
         for (const auto& [id, name, year] :
-             {std::tuple{kObama, u"オバマ"_s, 1961}, {kBiden, u"バイデン"_s, 1942}}) {
+             {std::tuple{kObama, u"オバマ"_s, 1961}, std::tuple{kBiden, u"バイデン"_s, 1942}}) {
             ASSERT_TRUE(m_db.F_MDBInsert(u"名前DB"_s, u"na_id,na_name,na_yy,na_mm,na_dd,na_sex,na_guid"_s,
                                          u"?,?,?,?,?,?,?"_s, {id, name, year, 1, 1, 1, 0})
                             .One());

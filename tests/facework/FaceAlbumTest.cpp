@@ -237,8 +237,8 @@ TEST_F(FaceAlbum, GroupsTheUnnamedFacesByPerson)
     ASSERT_TRUE(F_SetFacePerson(m_db, Faces(1).front().id, kObama, FaceHow::ByUser));
     ASSERT_TRUE(F_SetFacePerson(m_db, Faces(7).front().id, 0, FaceHow::Nobody));
     std::vector<UnnamedFace> faces;
-    ASSERT_TRUE(F_UnnamedFaces(m_db, faces));
-    ASSERT_EQ(faces.size(), 10U);
+    ASSERT_TRUE(F_UnnamedFaces(m_db, faces)) << m_db.LastError().toStdString();
+    ASSERT_EQ(faces.size(), 9U);
     EXPECT_EQ(faces.front().photo.dd, 15) << "the day from the photo's record";
     std::vector<FaceDescriptor> descriptors;
     for (const UnnamedFace& f : faces) {
