@@ -254,6 +254,12 @@ TEST_F(FaceAlbum, GroupsTheUnnamedFacesByPerson)
         EXPECT_EQ(persons.size(), 1U) << "one person to a group";
         shape.emplace_back(group.size(), *persons.begin());
     }
+    EXPECT_TRUE(
+        std::is_sorted(shape.begin(), shape.end(), [](auto& x, auto& y) { return x.first > y.first; }));
+    // Equal groups come in the order of their first face, which the analysis order decides.
+    std::sort(shape.begin(), shape.end(), [](auto& x, auto& y) {
+        return std::pair(-int(x.first), x.second) < std::pair(-int(y.first), y.second);
+    });
     EXPECT_EQ(shape, (std::vector<std::pair<size_t, int>>{{4, kObama}, {4, kBiden}, {1, -8}}))
         << "photo 1's face is named, the astronaut a passer-by";
 }
