@@ -278,12 +278,13 @@ QString Form_FaceNames::groupCaption(int group)
     for (int f : g.faces) {
         photos.insert(m_faces[size_t(f)].photo.path());
     }
-    QString text = u"%1.　顔 %2（写真 %3 枚）"_s.arg(group + 1).arg(g.faces.size()).arg(photos.size());
+    // Said as it reads: no spaced single letters, nothing a screen reader would spell out.
+    QString text = u"組%1: 顔%2つ、写真%3枚"_s.arg(group + 1).arg(g.faces.size()).arg(photos.size());
     if (int(g.faces.size()) > kShownFaces) {
-        text += u"　はじめの %1 を表示"_s.arg(kShownFaces);
+        text += u"、はじめの%1を表示"_s.arg(kShownFaces);
     }
     const int person = Suggested(group);
-    text += person != 0 ? u"　候補: ★"_s + m_names.value(person) : u"　候補なし"_s;
+    text += person != 0 ? u"、候補★"_s + m_names.value(person) : u"、候補なし"_s;
     return text;
 }
 
@@ -328,8 +329,8 @@ void Form_FaceNames::showPage()
         }
         list->setCurrentRow(0);
     }
-    m_pageLabel->setText(u"%1 / %2"_s.arg(m_page + 1).arg(pages));
-    NameControl(m_pageLabel, u"ページ %1 / %2"_s.arg(m_page + 1).arg(pages));
+    m_pageLabel->setText(u"%1/%2"_s.arg(m_page + 1).arg(pages));
+    NameControl(m_pageLabel, u"ページ%1/%2"_s.arg(m_page + 1).arg(pages));
 
     // The face pictures come from each photo decoded small (or from its thumbnail), off the UI thread.
     QVector<PictureRequest> requests;
@@ -397,7 +398,7 @@ void Form_FaceNames::updateCounts()
         }
     }
     m_unnamed->setText(u"名前のない顔: %1"_s.arg(faces));
-    m_photos->setText(u"名前を付けると人が加わる写真: %1 枚"_s.arg(photos.size()));
+    m_photos->setText(u"名前を付けると人が加わる写真: %1枚"_s.arg(photos.size()));
 }
 
 void Form_FaceNames::SetCurrentGroup(int group)

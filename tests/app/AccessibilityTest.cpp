@@ -112,7 +112,7 @@ std::unique_ptr<QWidget> openFaceNames()
         F_StorePhotoFaces(db, {2000, 5, 12, 1, serial, u"JPG"_s}, {{QRect(10, 10, 40, 40), near}});
     }
     auto screen = std::make_unique<Form_FaceNames>(nullptr);
-    QTest::qWaitFor([&] { return screen->Ready(); }, 20000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen->Ready(); }, 20000));
     return screen;
 }
 

@@ -201,7 +201,6 @@ TEST_F(KeyboardWalk, NamesAFaceGroupWithoutTheMouse)
                   FacesStored::Stored);
     }
     MouseCounter mouse;
-    MessageRecorder messages;
     Form_Menu menu;
     menu.SetInstanceLockPath(album.file(u"tomorie.lock"_s));
     ASSERT_TRUE(menu.S_Load());

@@ -151,7 +151,7 @@ TEST_F(FaceNames, NamingAGroupAndUndoingIt)
     auto form = open();
     EXPECT_EQ(groupPhotos(*form), (std::vector<std::vector<int>>{{2, 3, 5}, {4, 5}}));
     EXPECT_EQ(form->findChild<QLabel*>(u"L_Unnamed"_s)->text(), u"名前のない顔: 5"_s);
-    EXPECT_EQ(form->findChild<QLabel*>(u"L_Photos"_s)->text(), u"名前を付けると人が加わる写真: 4 枚"_s);
+    EXPECT_EQ(form->findChild<QLabel*>(u"L_Photos"_s)->text(), u"名前を付けると人が加わる写真: 4枚"_s);
     EXPECT_TRUE(QTest::qWaitFor([&] { return form->FacePicturesShown() == 5; }, 20000))
         << "pictures of the faces";
     EXPECT_FALSE(form->findChild<QListWidget*>(u"L_Faces(0)"_s)->item(0)->icon().isNull());
