@@ -2,7 +2,7 @@
 
 #include <array>
 
-// The menu's buttons: index, caption and position in twips. There is no button 13.
+// The menu's buttons: index, caption and position in twips.
 struct MenuButtonSpec {
     int index;
     const char16_t* caption;
@@ -14,10 +14,10 @@ inline constexpr int kMenuButtonSlots = 16;
 inline constexpr int kMenuButtonWidth = 2340;
 inline constexpr int kMenuButtonHeight = 500;
 inline constexpr int kMenuClientWidth = 8505;
-inline constexpr int kMenuClientHeight = 4770;
-inline constexpr int kMenuButtonsBottom = 3900 + kMenuButtonHeight;
+inline constexpr int kMenuClientHeight = 5445;
+inline constexpr int kMenuButtonsBottom = 4575 + kMenuButtonHeight;
 
-inline constexpr std::array<MenuButtonSpec, 15> kMenuButtons = {{
+inline constexpr std::array<MenuButtonSpec, 16> kMenuButtons = {{
     {0, u"グループ", 360, 1200},
     {1, u"だれ", 360, 1875},
     {2, u"なに", 360, 2550},
@@ -28,6 +28,7 @@ inline constexpr std::array<MenuButtonSpec, 15> kMenuButtons = {{
     {7, u"アルバムプレイ", 3060, 2550},
     {8, u"スクリーンセーバ", 3060, 3225},
     {9, u"アルバム修正", 3060, 3900},
+    {13, u"顔の名前", 3060, 4575},
     {10, u"アルバムオプション", 5760, 1200},
     {11, u"ヘルプ", 5760, 1875},
     {12, u"バージョン", 5760, 2550},
@@ -36,7 +37,7 @@ inline constexpr std::array<MenuButtonSpec, 15> kMenuButtons = {{
 }};
 
 // Buttons that change data: disabled while the access lock is on.
-inline constexpr std::array<int, 7> kLockSet = {0, 1, 2, 3, 4, 5, 9};
+inline constexpr std::array<int, 8> kLockSet = {0, 1, 2, 3, 4, 5, 9, 13};
 
 constexpr bool F_InLockSet(int index)
 {
@@ -55,6 +56,7 @@ constexpr int F_FirstFocusButton(bool locked)
 }
 
 inline constexpr int kButtonExtract = 6;
+inline constexpr int kButtonFaces = 13;
 inline constexpr int kButtonOptions = 10;
 inline constexpr int kButtonPrinter = 4;
 inline constexpr int kButtonHelp = 11;

@@ -16,3 +16,7 @@ using MenuScreenTable = std::array<ScreenOpener, kMenuButtonSlots>;
 // The screen of each button that opens one; an empty entry opens nothing.
 // The printer set-up (4), help (11), lock (14) and exit (15) are the menu's own work.
 MenuScreenTable Zel_MenuScreens();
+
+struct AlbumPhoto;
+// Shows one album photo in the single view (the faces screen's 写真を見る).
+void Zel_OpenPhotoAlone(QWidget* owner, const AlbumPhoto& photo);

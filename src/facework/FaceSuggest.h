@@ -6,6 +6,7 @@
 #include <QDate>
 
 #include <memory>
+#include <optional>
 
 class Zel_DBAccess;
 
@@ -19,6 +20,14 @@ public:
     std::vector<std::vector<FaceSuggestion>> SuggestPhoto(const std::vector<FaceRow>& faces,
                                                           const QDate& taken) const;
 
+    // The person nearest to a group of faces (each face with its photo's date): the least mean
+    // distance over up to kGroupSample of them. None when that is beyond kFaceMatchLimit, and never a
+    // person not yet born on one of the photos' dates.
+    std::optional<FaceSuggestion> SuggestGroup(const std::vector<FaceDescriptor>& faces,
+                                               const std::vector<QDate>& taken) const;
+    static constexpr size_t kGroupSample = 12;
+
 private:
     std::unique_ptr<FaceMatcher> m_matcher;
+    std::vector<FacePerson> m_persons;
 };

@@ -37,13 +37,25 @@ const QString kEndQuestion = u"だれ？が登録されてません。　終了�
 const QString kInsertFailed = u"登録できませんでした。"_s;
 const QString kUpdateFailed = u"変更できませんでした。"_s;
 const QString kDeleteFailed = u"削除できませんでした。"_s;
+
+Form_PeopleRegister::FacesOpener& facesOpener()
+{
+    static Form_PeopleRegister::FacesOpener opener;
+    return opener;
+}
 } // namespace
+
+void Form_PeopleRegister::SetFacesOpener(FacesOpener opener)
+{
+    facesOpener() = std::move(opener);
+}
 
 Form_PeopleRegister::Form_PeopleRegister(QWidget* parent) : RegisterDialog(parent), m_table(m_db)
 {
     setObjectName(u"Form_登場人物登録"_s);
     setWindowTitle(u"だれ"_s);
     buildControls();
+    m_faces->setVisible(bool(facesOpener()));
 
     Zel_CentreOnScreen(this);
     m_skipListClick = false;
@@ -464,6 +476,18 @@ void Form_PeopleRegister::S_Group_Add_Click()
     if (m_cyois->count() > 0) {
         C_Cyois_Click();
     }
+}
+
+void Form_PeopleRegister::S_Faces_Click()
+{
+    // The faces screen names persons on photos: not while the album is locked.
+    if (G_Lock == 1 || !facesOpener()) {
+        return;
+    }
+    // The opener may come back here to add a person: a copy stays whole meanwhile.
+    const FacesOpener open = facesOpener();
+    open(this);
+    refresh();
 }
 
 void Form_PeopleRegister::S_End_Click()

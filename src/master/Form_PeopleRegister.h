@@ -11,6 +11,7 @@
 
 #include "Zel_Screen.h"
 
+#include <functional>
 #include <optional>
 
 class QComboBox;
@@ -31,6 +32,11 @@ public:
     bool F_Age_Chg();
     static QString F_AgeMonths(const QString& yearText);
 
+    // What S_Faces opens (the faces screen, which lives above this room); without one the button
+    // is not shown.
+    using FacesOpener = std::function<void(QWidget* owner)>;
+    static void SetFacesOpener(FacesOpener opener);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -43,6 +49,7 @@ private Q_SLOTS:
     void S_UpDate_Click();
     void S_Del_Click();
     void S_End_Click() override;
+    void S_Faces_Click();
     void T_YYYY_Change();
     void T_MM_Change();
     void T_DD_Change();
@@ -97,6 +104,7 @@ private:
     PictureButton* m_update = nullptr;
     PictureButton* m_del = nullptr;
     PictureButton* m_end = nullptr;
+    PictureButton* m_faces = nullptr;
     QLabel* m_delMsg = nullptr;
 };
 

@@ -44,7 +44,7 @@ QLineEdit* makeNumberBox(QWidget* form, const QString& name, int length, int lef
 void Form_PeopleRegister::buildControls()
 {
     // Wide enough for a whole group name in the filter and "ｸﾞﾙｰﾌﾟを登録して下さい。" in C_Group.
-    setFixedSize(Zel_Twips(8760), Zel_Twips(5400));
+    setFixedSize(Zel_Twips(8760), Zel_Twips(5900));
     Zel_SetBackground(this, QString::fromUtf16(kFormBackground));
 
     m_cyois = makeChoice(this, u"C_Cyois"_s, 240, 180, 2400);
@@ -116,6 +116,7 @@ void Form_PeopleRegister::buildControls()
     m_update->setEnabled(false);
     m_del->setEnabled(false);
     m_end = makeButton(u"S_End"_s, u"終了"_s, 6720, 4560);
+    m_faces = makeButton(u"S_Faces"_s, u"顔の名前…"_s, 6720, 5220);
 
     m_delMsg = new QLabel(u"ここでは削除できません"_s, this);
     m_delMsg->setObjectName(u"削除MSG"_s);
@@ -131,8 +132,9 @@ void Form_PeopleRegister::buildControls()
          std::initializer_list<QWidget*>{m_name, m_gengou, m_waYY, m_yyyy, m_age, m_mm, m_dd}) {
         box->installEventFilter(this);
     }
-    QWidget* const order[] = {m_list, m_cyois, m_sort,  m_name,     m_gengou, m_waYY,   m_yyyy, m_age, m_mm,
-                              m_dd,   m_sex,   m_group, m_groupAdd, m_new,    m_update, m_del,  m_end};
+    QWidget* const order[] = {m_list,     m_cyois, m_sort,   m_name, m_gengou, m_waYY,
+                              m_yyyy,     m_age,   m_mm,     m_dd,   m_sex,    m_group,
+                              m_groupAdd, m_new,   m_update, m_del,  m_faces,  m_end};
     for (size_t i = 1; i < std::size(order); ++i) {
         setTabOrder(order[i - 1], order[i]);
     }
@@ -151,4 +153,5 @@ void Form_PeopleRegister::buildControls()
     connect(m_update, &QPushButton::clicked, this, &Form_PeopleRegister::S_UpDate_Click);
     connect(m_del, &QPushButton::clicked, this, &Form_PeopleRegister::S_Del_Click);
     connect(m_end, &QPushButton::clicked, this, &Form_PeopleRegister::S_End_Click);
+    connect(m_faces, &QPushButton::clicked, this, &Form_PeopleRegister::S_Faces_Click);
 }

@@ -88,6 +88,7 @@ QString Zel_HelpSection(const QString& screenName)
         {u"Form_アルバム作成個別表示"_s, u"create"_s},
         {u"Form_顔の人選択"_s, u"facerow"_s},
         {u"Form_顔から人を提案"_s, u"faceproposals"_s},
+        {u"Form_顔の名前"_s, u"facenames"_s},
         {u"Form_アルバム修正"_s, u"edit"_s},
         {u"Form_アルバム修正個別入力"_s, u"edit"_s},
         {u"Form_アルバム修正個別表示"_s, u"edit"_s},

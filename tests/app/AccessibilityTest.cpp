@@ -14,6 +14,8 @@
 #include "creation/Form_AlbumCreate.h"
 #include "editing/Form_AlbumEdit.h"
 #include "editing/Form_EditPreview.h"
+#include "facenames/Form_FaceNames.h"
+#include "facework/FaceTable.h"
 #include "input/Form_CommonInput.h"
 #include "input/Form_CreateInput.h"
 #include "input/Form_EditInput.h"
@@ -96,6 +98,24 @@ std::unique_ptr<QWidget> openPlayer()
     return std::make_unique<Form_Player>(nullptr);
 }
 
+// The faces screen with one group of two faces shown.
+std::unique_ptr<QWidget> openFaceNames()
+{
+    Zel_DBAccess db;
+    S_DBOpen(db);
+    FaceDescriptor near{};
+    near[1] = 0.1f;
+    for (int serial : {1, 2}) {
+        db.F_MDBInsert(
+            u"管理DB"_s, u"Ka_yy,Ka_mm,Ka_dd,ka_baid,ka_syaid,ka_ok,ka_taitol,ka_nameid,ka_keisiki"_s,
+            u"?,?,?,?,?,?,?,?,?"_s, {2000, 5, 12, 1, serial, u"0"_s, u" "_s, u"00000"_s, u"JPG"_s});
+        F_StorePhotoFaces(db, {2000, 5, 12, 1, serial, u"JPG"_s}, {{QRect(10, 10, 40, 40), near}});
+    }
+    auto screen = std::make_unique<Form_FaceNames>(nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen->Ready(); }, 20000));
+    return screen;
+}
+
 const ScreenCase kScreens[] = {
     {"Menu", [] { return std::unique_ptr<QWidget>(std::make_unique<Form_Menu>()); }},
     {"GroupRegister", openScreen<Form_GroupRegister>},
@@ -117,6 +137,7 @@ const ScreenCase kScreens[] = {
     {"SaverConditions", openScreen<Form_SaverConditions>},
     {"Player", openPlayer},
     {"SingleView", openForPhoto<Form_SingleView>},
+    {"FaceNames", openFaceNames},
 };
 
 class EveryScreen : public AppTest, public ::testing::WithParamInterface<ScreenCase> {

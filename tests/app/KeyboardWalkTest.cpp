@@ -8,6 +8,8 @@
 #include "app/Form_Menu.h"
 #include "conditions/ConditionSet.h"
 #include "conditions/SavedSets.h"
+#include "facenames/Form_FaceNames.h"
+#include "facework/FaceTable.h"
 #include "play/Form_Player.h"
 
 #include <QAbstractItemView>
@@ -15,6 +17,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QListWidget>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -175,6 +178,61 @@ TEST_F(KeyboardWalk, RegisterExtractAndPlayWithoutTheMouse)
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'\n').toStdString();
     EXPECT_EQ(mouse.count, 0);
     menu.close();
+}
+
+// 顔の名前 with the keyboard alone: a group of two faces gets a person chosen by the arrow key and
+// pressed with Space, and 元に戻す takes it back.
+TEST_F(KeyboardWalk, NamesAFaceGroupWithoutTheMouse)
+{
+    Zel_DBAccess db;
+    S_DBOpen(db);
+    ASSERT_TRUE(db.F_MDBInsert(u"名前DB"_s, u"na_id,na_name,na_yy,na_mm,na_dd,na_sex,na_guid"_s,
+                               u"?,?,?,?,?,?,?"_s, {7, u"花子"_s, 1980, 1, 1, 2, 0})
+                    .One());
+    FaceDescriptor face{};
+    face[2] = 0.2f;
+    for (int serial : {1, 2}) {
+        ASSERT_TRUE(
+            db.F_MDBInsert(
+                  u"管理DB"_s, u"Ka_yy,Ka_mm,Ka_dd,ka_baid,ka_syaid,ka_ok,ka_taitol,ka_nameid,ka_keisiki"_s,
+                  u"?,?,?,?,?,?,?,?,?"_s, {2000, 5, 12, 1, serial, u"0"_s, u" "_s, u"00000"_s, u"JPG"_s})
+                .One());
+        ASSERT_EQ(F_StorePhotoFaces(db, {2000, 5, 12, 1, serial, u"JPG"_s}, {{QRect(10, 10, 40, 40), face}}),
+                  FacesStored::Stored);
+    }
+    MouseCounter mouse;
+    Form_Menu menu;
+    menu.SetInstanceLockPath(album.file(u"tomorie.lock"_s));
+    ASSERT_TRUE(menu.S_Load());
+    ShowActive(&menu);
+    ASSERT_TRUE(TabTo(u"Command1(13)"_s));
+    DriveActive(&menu, u"Form_顔の名前"_s, [&](QDialog* screen) {
+        auto* faces = static_cast<Form_FaceNames*>(screen);
+        ASSERT_TRUE(QTest::qWaitFor([faces] { return faces->Ready(); }, 20000));
+        ASSERT_TRUE(TabTo(u"L_Faces(0)"_s));
+        Key(Qt::Key_Right);
+        EXPECT_EQ(Find<QListWidget>(screen, u"L_Faces(0)"_s)->currentRow(), 1);
+        ASSERT_TRUE(TabTo(u"C_Person"_s));
+        Key(Qt::Key_Down);
+        EXPECT_EQ(faces->ChosenPerson(), 7);
+        Press(u"S_Name"_s);
+        EXPECT_EQ(messages.texts(), QStringList{u"2 枚の写真のだれ？に「花子」を加えました。"_s});
+        EXPECT_TRUE(faces->Groups().empty());
+        Press(u"S_Undo"_s);
+        ASSERT_TRUE(QTest::qWaitFor([faces] { return faces->Ready(); }, 20000));
+        EXPECT_EQ(faces->Groups().size(), 1U);
+        Press(u"S_End"_s);
+    });
+    Key(Qt::Key_Space);
+    WaitForKeyboard(&menu);
+    EXPECT_EQ(mouse.count, 0);
+    Zel_Recordset rec;
+    ASSERT_TRUE(db.F_MDBSelect(rec, u"ka_nameid"_s, u"管理DB"_s, QString(), QString()));
+    for (rec.MoveFirst(); rec.HasRow(); rec.MoveNext()) {
+        QString code;
+        rec.Get(u"ka_nameid", code);
+        EXPECT_EQ(code, u"00000"_s) << "undone";
+    }
 }
 
 } // namespace

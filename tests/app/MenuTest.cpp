@@ -62,11 +62,10 @@ protected:
     Form_Menu menu;
 };
 
-TEST_F(MenuTest, BuildsFifteenButtonsInIndexOrder)
+TEST_F(MenuTest, BuildsSixteenButtonsInIndexOrder)
 {
     EXPECT_EQ(menu.windowTitle(), u"トモリエ"_s);
     EXPECT_EQ(menu.objectName(), u"Form_トモリエ"_s);
-    EXPECT_EQ(menu.findChild<QWidget*>(buttonName(13)), nullptr);
     QWidget* w = button(0);
     for (const MenuButtonSpec& spec : kMenuButtons) {
         QPushButton* b = button(spec.index);

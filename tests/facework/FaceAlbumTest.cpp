@@ -3,6 +3,7 @@
 
 #include "db/Zel_DBAccess.h"
 #include "facework/FaceAnalysis.h"
+#include "facework/FaceGroups.h"
 #include "facework/FaceSuggest.h"
 #include "platform/FindFile.h"
 #include "store/AlbumEntry.h"
@@ -17,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
+#include <set>
 
 #include <unistd.h>
 
@@ -212,6 +215,86 @@ TEST_F(FaceAlbum, UndecodableAndVanishedPhotos)
     EXPECT_EQ(F_StorePhotoFaces(m_db, albumPhoto(3), {}), FacesStored::PhotoGone);
     EXPECT_FALSE(F_PhotoFaces(m_db, albumPhoto(3)).has_value());
     EXPECT_EQ(F_StorePhotoFaces(m_db, albumPhoto(1), {}), FacesStored::AlreadyAnalysed);
+}
+
+// The unnamed faces of the portraits fall into one group per person, the largest first: the
+// astronaut and the stranger of the group photo stay alone, and a named face or a passer-by is not
+// among them.
+TEST_F(FaceAlbum, GroupsTheUnnamedFacesByPerson)
+{
+    for (const TestPhoto& photo : kPortraits) {
+        AddPhoto(photo);
+    }
+    ASSERT_EQ(S_AnalyseFaces(m_db, *m_analyser), 8);
+    // Who each face is: the persons of kWho, the unknown ones by their photo.
+    std::map<int, int> who;
+    for (const auto& [serial, persons] : kWho) {
+        const std::vector<FaceRow> faces = Faces(serial);
+        for (size_t k = 0; k < faces.size(); ++k) {
+            who[faces[k].id] = persons[k] != 0 ? persons[k] : -serial;
+        }
+    }
+    ASSERT_TRUE(F_SetFacePerson(m_db, Faces(1).front().id, kObama, FaceHow::ByUser));
+    ASSERT_TRUE(F_SetFacePerson(m_db, Faces(7).front().id, 0, FaceHow::Nobody));
+    std::vector<UnnamedFace> faces;
+    ASSERT_TRUE(F_UnnamedFaces(m_db, faces)) << m_db.LastError().toStdString();
+    ASSERT_EQ(faces.size(), 9U);
+    EXPECT_EQ(faces.front().photo.dd, 15) << "the day from the photo's record";
+    std::vector<FaceDescriptor> descriptors;
+    for (const UnnamedFace& f : faces) {
+        descriptors.push_back(f.descriptor);
+    }
+    const auto groups = F_GroupFaces(descriptors);
+    std::vector<std::pair<size_t, int>> shape;
+    for (const auto& group : groups) {
+        std::set<int> persons;
+        for (int i : group) {
+            persons.insert(who.at(faces[size_t(i)].id));
+        }
+        EXPECT_EQ(persons.size(), 1U) << "one person to a group";
+        shape.emplace_back(group.size(), *persons.begin());
+    }
+    EXPECT_TRUE(
+        std::is_sorted(shape.begin(), shape.end(), [](auto& x, auto& y) { return x.first > y.first; }));
+    // Equal groups come in the order of their first face, which the analysis order decides.
+    std::sort(shape.begin(), shape.end(), [](auto& x, auto& y) {
+        return std::pair(-int(x.first), x.second) < std::pair(-int(y.first), y.second);
+    });
+    EXPECT_EQ(shape, (std::vector<std::pair<size_t, int>>{{4, kObama}, {4, kBiden}, {1, -8}}))
+        << "photo 1's face is named, the astronaut a passer-by";
+}
+
+// Single link across the blocks the pairs are compared in: 50 tight clusters of 60 faces, spread
+// over the whole list, come out as 50 groups of 60; two faces just within the limit join, and a
+// third within the limit of the second only joins them too.
+TEST(FaceGroups, SingleLinkOverBlocks)
+{
+    std::mt19937 random(7);
+    std::normal_distribution<float> noise(0.0f, 0.002f);
+    std::vector<FaceDescriptor> faces(3000);
+    for (size_t i = 0; i < faces.size(); ++i) {
+        for (float& v : faces[i]) {
+            v = noise(random);
+        }
+        faces[i][i % 50] += 1.0f;
+    }
+    const auto groups = F_GroupFaces(faces);
+    ASSERT_EQ(groups.size(), 50U);
+    for (const auto& group : groups) {
+        ASSERT_EQ(group.size(), 60U);
+        for (int i : group) {
+            EXPECT_EQ(i % 50, group.front() % 50);
+        }
+    }
+
+    std::vector<FaceDescriptor> chain(4, FaceDescriptor{});
+    chain[1][0] = 0.44f;
+    chain[2][0] = 0.88f;
+    chain[3][0] = 1.34f;
+    const auto linked = F_GroupFaces(chain);
+    ASSERT_EQ(linked.size(), 2U);
+    EXPECT_EQ(linked[0].size(), 3U);
+    EXPECT_EQ(linked[1], std::vector<int>{3});
 }
 
 // The analysis that the kill test ends: run as a child process of the test, never by itself. It writes

@@ -37,12 +37,14 @@ TEST_F(PeopleRegisterWithPersons, OpensWithItsControlsInTabOrder)
     EXPECT_FALSE(button(u"S_Del"_s)->isEnabled());
     EXPECT_TRUE(button(u"S_Del"_s)->isVisible());
     EXPECT_FALSE(control<QLabel>(u"削除MSG"_s)->isVisible());
+    EXPECT_FALSE(button(u"S_Faces"_s)->isVisible()) << "no faces screen to open from this room's tests";
     EXPECT_NE(m_screen->findChild<QLabel*>(u"Image1"_s), nullptr);
 
-    EXPECT_EQ(TabOrder(list()),
-              QStringList({u"L_List"_s, u"C_Cyois"_s, u"C_Sort"_s, u"T_Name"_s, u"C_Gengou"_s, u"T_Wa_YY"_s,
-                           u"T_YYYY"_s, u"T_Age"_s, u"T_MM"_s, u"T_DD"_s, u"C_Sex"_s, u"C_Group"_s,
-                           u"S_Group_Add"_s, u"S_New"_s, u"S_UpDate"_s, u"S_Del"_s, u"S_End"_s}));
+    EXPECT_EQ(
+        TabOrder(list()),
+        QStringList({u"L_List"_s, u"C_Cyois"_s, u"C_Sort"_s, u"T_Name"_s, u"C_Gengou"_s, u"T_Wa_YY"_s,
+                     u"T_YYYY"_s, u"T_Age"_s, u"T_MM"_s, u"T_DD"_s, u"C_Sex"_s, u"C_Group"_s,
+                     u"S_Group_Add"_s, u"S_New"_s, u"S_UpDate"_s, u"S_Del"_s, u"S_Faces"_s, u"S_End"_s}));
 }
 
 TEST_F(PeopleRegisterWithPersons, ListsByBirthDateWithoutBirthDateFirstOrByNameWithinTheChosenGroup)

@@ -1,0 +1,260 @@
+// The faces screen on an album of portraits: Obama named once by the user, the other faces unnamed.
+
+#include "TestSupport.h"
+
+#include "db/Zel_ConstDef.h"
+#include "facenames/Form_FaceNames.h"
+#include "facework/FaceAnalysis.h"
+#include "facework/FaceTable.h"
+#include "input/PersonPickerLogic.h"
+#include "store/AlbumEntry.h"
+#include "store/AlbumStore.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kObama = 11;
+constexpr int kBiden = 12;
+constexpr int kWhat = 3;
+const QString kFaces = QStringLiteral(TOMORIE_SOURCE_DIR "/tests/data/faces/");
+
+AlbumPhoto albumPhoto(int serial)
+{
+    AlbumPhoto p;
+    p.yy = 2012;
+    p.mm = 6;
+    p.dd = 15;
+    p.what = kWhat;
+    p.serial = serial;
+    p.type = u"JPG"_s;
+    return p;
+}
+
+class FaceNames : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        S_DBOpen(m_db);
+        for (const auto& [id, name, year] :
+             {std::tuple{kObama, u"オバマ"_s, 1961}, std::tuple{kBiden, u"バイデン"_s, 1942}}) {
+            ASSERT_TRUE(m_db.F_MDBInsert(u"名前DB"_s, u"na_id,na_name,na_yy,na_mm,na_dd,na_sex,na_guid"_s,
+                                         u"?,?,?,?,?,?,?"_s, {id, name, year, 1, 1, 1, 0})
+                            .One());
+        }
+        // Obama three times unnamed (once beside Biden, who is entered there), Biden twice.
+        const std::tuple<QString, int, QVector<Int16>> photos[] = {
+            {u"obama-3.jpg"_s, 1, {kObama}},       {u"obama-1.jpg"_s, 2, {}},
+            {u"obama-2.jpg"_s, 3, {kBiden}},       {u"biden-1.jpg"_s, 4, {}},
+            {u"obama-biden-1.jpg"_s, 5, {kBiden}},
+        };
+        for (const auto& [file, serial, persons] : photos) {
+            const AlbumPhoto p = albumPhoto(serial);
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(p.path()).path()));
+            ASSERT_TRUE(QFile::copy(kFaces + file, p.path()));
+            ASSERT_TRUE(
+                F_InsertPhoto(m_db, {p.yy, p.mm, p.dd, kWhat, u" "_s, persons, 0}, serial, u"0"_s, p.type));
+        }
+        QString error;
+        const std::unique_ptr<FaceAnalyser> analyser = FaceAnalyser::Load(&error);
+        ASSERT_TRUE(analyser) << error.toStdString();
+        ASSERT_EQ(S_AnalyseFaces(m_db, *analyser), 5);
+        // Learning named what the entered persons left no doubt about; the rest is to be named here.
+        m_album.sabotage(u"UPDATE \"顔DB\" SET kao_naid = NULL, kao_how = 0"_s);
+        ASSERT_TRUE(F_SetFacePerson(m_db, faces(1).front().id, kObama, FaceHow::ByUser));
+    }
+
+    void TearDown() override { Form_FaceNames::SetRegisterOpener({}); }
+
+    std::vector<FaceRow> faces(int serial)
+    {
+        return F_PhotoFaces(m_db, albumPhoto(serial)).value_or(std::vector<FaceRow>{});
+    }
+
+    // Every photo's persons and every face's name, as stored.
+    std::map<int, std::pair<QVector<Int16>, std::vector<std::pair<int, FaceHow>>>> album()
+    {
+        std::map<int, std::pair<QVector<Int16>, std::vector<std::pair<int, FaceHow>>>> state;
+        for (int serial = 1; serial <= 5; ++serial) {
+            Zel_Recordset rec;
+            EXPECT_TRUE(
+                m_db.F_MDBSelect(rec, u"ka_nameid"_s, u"管理DB"_s, u"ka_syaid = ?"_s, QString(), {serial}));
+            QString code;
+            rec.Get(u"ka_nameid", code);
+            state[serial].first = F_PersonIds(code);
+            for (const FaceRow& f : faces(serial)) {
+                state[serial].second.emplace_back(f.person, f.how);
+            }
+        }
+        return state;
+    }
+
+    std::unique_ptr<Form_FaceNames> open()
+    {
+        auto form = std::make_unique<Form_FaceNames>(nullptr);
+        form->show();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form->Ready(); }, 20000));
+        return form;
+    }
+
+    // The face ids of each group, as (serial of its photo) lists.
+    std::vector<std::vector<int>> groupPhotos(const Form_FaceNames& form)
+    {
+        std::map<int, int> photoOf;
+        for (int serial = 1; serial <= 5; ++serial) {
+            for (const FaceRow& f : faces(serial)) {
+                photoOf[f.id] = serial;
+            }
+        }
+        std::vector<std::vector<int>> groups;
+        for (const auto& group : form.Groups()) {
+            auto& serials = groups.emplace_back();
+            for (int id : group) {
+                serials.push_back(photoOf[id]);
+            }
+            std::sort(serials.begin(), serials.end());
+        }
+        return groups;
+    }
+
+    static void press(Form_FaceNames& form, const QString& button)
+    {
+        auto* b = form.findChild<QPushButton*>(button);
+        ASSERT_TRUE(b) << button.toStdString();
+        ASSERT_TRUE(b->isEnabled()) << button.toStdString();
+        b->click();
+    }
+
+    TestAlbum m_album;
+    Zel_DBAccess m_db;
+};
+
+// The group of Obama's faces comes first with Obama suggested; naming it puts him on each of its
+// photos (after the persons already there) and names the faces, and 元に戻す brings back exactly
+// what was stored before.
+TEST_F(FaceNames, NamingAGroupAndUndoingIt)
+{
+    const auto before = album();
+    auto form = open();
+    EXPECT_EQ(groupPhotos(*form), (std::vector<std::vector<int>>{{2, 3, 5}, {4, 5}}));
+    EXPECT_EQ(form->findChild<QLabel*>(u"L_Unnamed"_s)->text(), u"名前のない顔: 5"_s);
+    EXPECT_EQ(form->findChild<QLabel*>(u"L_Photos"_s)->text(), u"名前を付けると人が加わる写真: 4枚"_s);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->FacePicturesShown() == 5; }, 20000))
+        << "pictures of the faces";
+    EXPECT_FALSE(form->findChild<QListWidget*>(u"L_Faces(0)"_s)->item(0)->icon().isNull());
+    EXPECT_EQ(form->CurrentGroup(), 0);
+    EXPECT_EQ(form->Suggested(0), kObama);
+    EXPECT_EQ(form->Suggested(1), 0) << "Biden has no named face";
+    auto* person = form->findChild<QComboBox*>(u"C_Person"_s);
+    EXPECT_EQ(person->itemText(0), u"★ オバマ"_s);
+    EXPECT_EQ(form->ChosenPerson(), kObama);
+
+    MessageRecorder messages;
+    press(*form, u"S_Name"_s);
+    EXPECT_EQ(messages.texts(), QStringList{u"3 枚の写真のだれ？に「オバマ」を加えました。"_s});
+    auto after = before;
+    after[2] = {{kObama}, {{kObama, FaceHow::ByUser}}};
+    after[3] = {{kBiden, kObama}, {{kObama, FaceHow::ByUser}}};
+    after[5].first = {kBiden, kObama};
+    const auto named = album();
+    EXPECT_EQ(named.at(2), after.at(2));
+    EXPECT_EQ(named.at(3), after.at(3));
+    EXPECT_EQ(named.at(5).first, after.at(5).first);
+    EXPECT_EQ(
+        std::count(named.at(5).second.begin(), named.at(5).second.end(), std::pair{kObama, FaceHow::ByUser}),
+        1);
+    EXPECT_EQ(named.at(4), before.at(4));
+    EXPECT_EQ(groupPhotos(*form), (std::vector<std::vector<int>>{{4, 5}}));
+
+    press(*form, u"S_Undo"_s);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->Ready(); }, 20000));
+    EXPECT_EQ(album(), before);
+    EXPECT_EQ(groupPhotos(*form), (std::vector<std::vector<int>>{{2, 3, 5}, {4, 5}}));
+    EXPECT_FALSE(form->findChild<QPushButton*>(u"S_Undo"_s)->isEnabled());
+}
+
+// A wrong face taken out stands alone at the end; a group marked as nobody leaves the list and its
+// faces are marked in the album, the photos' persons untouched. While the album is locked none of
+// the changes runs, even when its slot is called directly.
+TEST_F(FaceNames, TakeOutNobodyAndTheLock)
+{
+    const auto before = album();
+    auto form = open();
+    const auto groups = form->Groups();
+    auto* row = form->findChild<QListWidget*>(u"L_Faces(0)"_s);
+    row->setFocus();
+    row->setCurrentRow(1);
+    const int taken = groups[0][1];
+
+    G_Lock = 1;
+    form->S_TakeOut_Click();
+    form->S_Nobody_Click();
+    form->S_Name_Click();
+    form->S_NewPerson_Click();
+    EXPECT_EQ(form->Groups(), groups);
+    EXPECT_EQ(album(), before);
+    G_Lock = 0;
+
+    press(*form, u"S_TakeOut"_s);
+    ASSERT_EQ(form->Groups().size(), 3U);
+    EXPECT_EQ(form->Groups()[0].size(), 2U);
+    EXPECT_EQ(form->Groups()[2], std::vector<int>{taken});
+
+    form->SetCurrentGroup(1);
+    press(*form, u"S_Nobody"_s);
+    EXPECT_EQ(form->Groups().size(), 2U);
+    auto nobody = before;
+    nobody[4].second = {{0, FaceHow::Nobody}};
+    const auto marked = album();
+    EXPECT_EQ(marked.at(4), nobody.at(4));
+    EXPECT_EQ(marked.at(5).first, before.at(5).first) << "the photo's persons stay";
+    EXPECT_EQ(form->findChild<QLabel*>(u"L_Unnamed"_s)->text(), u"名前のない顔: 3"_s);
+}
+
+// A photo that would hold more than 50 persons refuses the whole naming with the input's message;
+// 新しい人… names the group after the person just added in the register.
+TEST_F(FaceNames, FiftyPersonsAndANewPerson)
+{
+    QVector<Int16> fifty;
+    for (int id = 100; id < 150; ++id) {
+        fifty.push_back(Int16(id));
+    }
+    ASSERT_TRUE(
+        m_db.F_MDBUpdate(u"管理DB"_s, u"ka_nameid = ?"_s, u"ka_syaid = ?"_s, {F_PersonCode(fifty), 3}).One());
+    const auto before = album();
+    auto form = open();
+    {
+        MessageRecorder messages;
+        press(*form, u"S_Name"_s);
+        EXPECT_EQ(messages.texts(), QStringList{F_TooManyPersonsMessage({albumPhoto(3).path()})});
+    }
+    EXPECT_EQ(album(), before);
+    EXPECT_EQ(form->Groups().size(), 2U);
+
+    Form_FaceNames::SetRegisterOpener([this](QWidget*) {
+        ASSERT_TRUE(m_db.F_MDBInsert(u"名前DB"_s, u"na_id,na_name,na_yy,na_mm,na_dd,na_sex,na_guid"_s,
+                                     u"?,?,?,?,?,?,?"_s, {20, u"ケネディ"_s, 1917, 5, 29, 1, 0})
+                        .One());
+    });
+    form->SetCurrentGroup(1);
+    MessageRecorder messages;
+    press(*form, u"S_NewPerson"_s);
+    EXPECT_EQ(messages.texts(), QStringList{u"2 枚の写真のだれ？に「ケネディ」を加えました。"_s});
+    EXPECT_EQ(album().at(4).first, QVector<Int16>{20});
+    EXPECT_EQ(form->Groups().size(), 1U);
+}
+
+} // namespace
