@@ -201,7 +201,6 @@ void Form_FaceNames::load()
         m_rows[r]->clear();
     }
     enableControls();
-    std::vector<FaceDescriptor> descriptors;
     {
         const Zel_BusyPointer busy;
         readNames();
@@ -210,14 +209,9 @@ void Form_FaceNames::load()
             m_faces.clear();
             Zel_MsgError(this, u"顔を読めませんでした。"_s);
         }
-        descriptors.reserve(m_faces.size());
-        for (const UnnamedFace& f : m_faces) {
-            descriptors.push_back(f.descriptor);
-        }
     }
     // Thousands of faces take a few seconds: the screen stays up and says so meanwhile.
-    m_grouping.setFuture(
-        QtConcurrent::run([descriptors = std::move(descriptors)] { return F_GroupFaces(descriptors); }));
+    m_grouping.setFuture(QtConcurrent::run([faces = m_faces] { return F_GroupUnnamedFaces(faces); }));
 }
 
 void Form_FaceNames::grouped()
@@ -578,6 +572,11 @@ void Form_FaceNames::S_TakeOut_Click()
     const int face = chosenFace();
     std::vector<int>& faces = m_groups[size_t(m_current)].faces;
     if (face < 0 || faces.size() < 2) {
+        return;
+    }
+    // Kept in the album, so the face stays out when the faces are grouped again.
+    if (!F_KeepFaceApart(m_db, m_faces[size_t(face)].id)) {
+        Zel_MsgError(this, u"変更できませんでした。"_s);
         return;
     }
     faces.erase(std::find(faces.begin(), faces.end(), face));

@@ -141,11 +141,13 @@ bool F_UnnamedFaces(Zel_DBAccess& db, std::vector<UnnamedFace>& faces)
         }
     }
     if (!db.F_MDBSelect(
-            rec, u"kao_id,kao_yy,kao_mm,kao_baid,kao_syaid,kao_keisiki,kao_x,kao_y,kao_w,kao_h,kao_desc"_s,
+            rec,
+            u"kao_id,kao_yy,kao_mm,kao_baid,kao_syaid,kao_keisiki,kao_x,kao_y,kao_w,kao_h,kao_desc,kao_i_yobi1"_s,
             u"顔DB"_s, u"kao_w >= 1 AND (kao_how = ? OR kao_how = ?)"_s, u"kao_id"_s,
             {int(FaceHow::Unnamed), int(FaceHow::Suggested)})) {
         return false;
     }
+    const int apart = rec.FieldIndex(u"kao_i_yobi1");
     const int fields[11] = {
         rec.FieldIndex(u"kao_id"),   rec.FieldIndex(u"kao_yy"),    rec.FieldIndex(u"kao_mm"),
         rec.FieldIndex(u"kao_baid"), rec.FieldIndex(u"kao_syaid"), rec.FieldIndex(u"kao_keisiki"),
@@ -177,7 +179,39 @@ bool F_UnnamedFaces(Zel_DBAccess& db, std::vector<UnnamedFace>& faces)
         face.photo.what = v[3];
         face.photo.serial = v[4];
         face.box = QRect(v[6], v[7], v[8], v[9]);
+        std::int32_t kept = 0;
+        face.apart = rec.GetAt(apart, kept) && kept == 1;
         faces.push_back(std::move(face));
     }
     return true;
+}
+
+std::vector<std::vector<int>> F_GroupUnnamedFaces(const std::vector<UnnamedFace>& faces, float limit)
+{
+    std::vector<FaceDescriptor> descriptors;
+    std::vector<int> grouped;
+    std::vector<int> apart;
+    for (size_t i = 0; i < faces.size(); ++i) {
+        if (faces[i].apart) {
+            apart.push_back(int(i));
+        } else {
+            grouped.push_back(int(i));
+            descriptors.push_back(faces[i].descriptor);
+        }
+    }
+    std::vector<std::vector<int>> groups = F_GroupFaces(descriptors, limit);
+    for (std::vector<int>& group : groups) {
+        for (int& face : group) {
+            face = grouped[size_t(face)];
+        }
+    }
+    for (int face : apart) {
+        groups.push_back({face});
+    }
+    return groups;
+}
+
+bool F_KeepFaceApart(Zel_DBAccess& db, int faceId)
+{
+    return db.F_MDBUpdate(u"顔DB"_s, u"kao_i_yobi1 = ?"_s, u"kao_id = ?"_s, {1, faceId}).One();
 }

@@ -28,9 +28,19 @@ struct UnnamedFace {
     AlbumPhoto photo;
     QRect box;
     FaceDescriptor descriptor{};
+    bool apart = false; // taken out of its group by the user: it stays alone
 };
 
 // Every face that is neither named nor marked as nobody (suggested ones included), in kao_id order;
 // a face whose photo's record is gone is left out. The photo's day comes from its record.
 // False when the album cannot be read.
 bool F_UnnamedFaces(Zel_DBAccess& db, std::vector<UnnamedFace>& faces);
+
+// The groups of the unnamed faces: those kept apart each alone at the end, in their order, and
+// never a link between two others.
+std::vector<std::vector<int>> F_GroupUnnamedFaces(const std::vector<UnnamedFace>& faces,
+                                                  float limit = kFaceGroupLimit);
+
+// Keeps a face out of every group from now on (kao_i_yobi1 = 1), also after the screen is opened
+// again; naming it still works. False when the album cannot be written.
+bool F_KeepFaceApart(Zel_DBAccess& db, int faceId);

@@ -186,9 +186,9 @@ TEST_F(FaceNames, NamingAGroupAndUndoingIt)
     EXPECT_FALSE(form->findChild<QPushButton*>(u"S_Undo"_s)->isEnabled());
 }
 
-// A wrong face taken out stands alone at the end; a group marked as nobody leaves the list and its
-// faces are marked in the album, the photos' persons untouched. While the album is locked none of
-// the changes runs, even when its slot is called directly.
+// A wrong face taken out stands alone at the end, also when the screen opens again; a group marked as nobody
+// leaves the list and its faces are marked in the album, the photos' persons untouched. While the album is
+// locked none of the changes runs, even when its slot is called directly.
 TEST_F(FaceNames, TakeOutNobodyAndTheLock)
 {
     const auto before = album();
@@ -212,6 +212,7 @@ TEST_F(FaceNames, TakeOutNobodyAndTheLock)
     ASSERT_EQ(form->Groups().size(), 3U);
     EXPECT_EQ(form->Groups()[0].size(), 2U);
     EXPECT_EQ(form->Groups()[2], std::vector<int>{taken});
+    EXPECT_EQ(open()->Groups(), form->Groups()) << "the face stays out when the screen opens again";
 
     form->SetCurrentGroup(1);
     press(*form, u"S_Nobody"_s);
