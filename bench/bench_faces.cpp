@@ -370,6 +370,7 @@ int main(int argc, char** argv)
         qFatal("bench_faces: %s", qPrintable(error));
     }
     const QImage group = groupPhoto(*g_finder);
+    // To look at the scene.
     if (qEnvironmentVariableIsSet("BENCH_FACES_SAVE")) {
         group.save(qEnvironmentVariable("BENCH_FACES_SAVE"), "JPG", 90);
     }

@@ -61,22 +61,21 @@ constexpr double kMostEnlarged = 2.0;
 // decoded at a half, a quarter... with no loss for the search, which works on fewer pixels anyway.
 constexpr double kMostDecoded = 24e6;
 // The three finest levels (for faces of 40 to 64 pixels in a 12-megapixel photo) were two thirds of
-// the search's time: they are scanned only where skin shows (below), with the frontal filter alone
-// (far faces look at the camera; the turned and tilted filters cost 4/5 of the filtering). The whole
-// photo is scanned from the fourth level down, about the photo's own size, with all five. A photo
-// whose working picture is no larger than kWholeScanPixels is scanned whole at every level: it
-// costs little. Measured on bench_faces (one core, a 12-megapixel scene of wood, plaster, leaves and
-// clothes, most of it skin-coloured, faces of 200, 120, 60 and 40 pixels): 40 times the decode
-// before, 32 after; the frontal filter alone finds the 40-pixel faces of the tests, but scores the
-// bench's at 0.31 where the five gave 0.89.
+// the search's time: they are scanned only where skin shows (below); the whole photo is scanned from
+// the fourth level down, about the photo's own size. A photo whose working picture is no larger than
+// kWholeScanPixels is scanned whole at every level: it costs little. All five filters stay on the
+// near levels: the frontal one alone (or with the two tilted ones) missed a 40-pixel face of the
+// tests, turned a little; a pyramid of 3/4 for the near levels missed it too. Measured (one core):
+// the 40-pixel test's picture 3.3-3.9 s before, 1.3-1.5 s after; bench_faces' scene, mostly wood,
+// plaster and other skin-like hues, gains nothing (3.2-3.6 s before and after): there, only the
+// second thread of the individual input helps (2.5-3.1 s).
 constexpr int kNearLevels = 3;
-const unsigned long kNearFilters[] = {0};
 constexpr double kWholeScanPixels = 8e6;
 // Skin is looked for in cells of this many of the picture's pixels...
 constexpr int kSkinCell = 8;
 // ...and the near levels scan bands this high, overlapping by enough that a face of up to 100
 // pixels (the near levels look for smaller ones) lies wholly inside one, with its HOG context.
-constexpr int kBand = 512;
+constexpr int kBand = 1024;
 constexpr int kBandMargin = 64;
 
 // The picture in grey, as the detector reads it.
@@ -234,7 +233,7 @@ struct Detectors {
         scanner.copy_configuration(whole.get_scanner());
         scanner.set_max_pyramid_levels(kNearLevels);
         std::vector<dlib::frontal_face_detector::feature_vector_type> filters;
-        for (unsigned long i : kNearFilters) {
+        for (unsigned long i = 0; i < whole.num_detectors(); ++i) {
             filters.push_back(whole.get_w(i));
         }
         near = dlib::frontal_face_detector(scanner, whole.get_overlap_tester(), filters);
