@@ -1,10 +1,12 @@
 // Faces, each goal against its baseline measured in the same run: analysing a 12-megapixel JPEG with
-// four faces (decode, find, align, describe) against decoding it at full size; ranking the persons
+// four faces (decode, find, align, describe) against decoding it at full size; the individual input
+// opening such a photo against a second; ranking the persons
 // for one face against 10,000 named faces against a warm tile page of the same photo.
 #include "BenchSupport.h"
 #include "faces/FaceDescriptor.h"
 #include "faces/FaceFinder.h"
 #include "faces/FaceMatch.h"
+#include "facework/FaceAnalysis.h"
 #include "platform/PictureFit.h"
 #include "platform/PictureLoader.h"
 
@@ -15,14 +17,17 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -37,7 +42,7 @@ QString g_photo;
 QStringList g_pageA;
 QStringList g_pageB;
 std::unique_ptr<FaceFinder> g_finder;
-std::unique_ptr<FaceDescriber> g_describer;
+std::unique_ptr<FaceAnalyser> g_analyser;
 FaceDescriptor g_query{};
 
 [[noreturn]] void fail(const char* why)
@@ -45,57 +50,183 @@ FaceDescriptor g_query{};
     qFatal("bench_faces: %s", why);
 }
 
-// A camera-like background (gradients and sensor noise) with test portraits pasted in: one face of
-// about 200 pixels, one of 120 and two of about 60, as in a family photo with people near and far.
-QImage groupPhoto()
+// Smooth noise in [0, 1): a hashed lattice, interpolated; octaves of it make the textures below.
+float latticeValue(int x, int y, int seed)
 {
+    quint32 h = quint32(x) * 0x8DA6B343u ^ quint32(y) * 0xD8163841u ^ quint32(seed) * 0xCB1AB31Fu;
+    h ^= h >> 13;
+    h *= 0x5BD1E995u;
+    h ^= h >> 15;
+    return float(h & 0xFFFF) / 65536.0f;
+}
+
+float smoothNoise(float x, float y, int seed)
+{
+    const int x0 = int(std::floor(x));
+    const int y0 = int(std::floor(y));
+    float fx = x - float(x0);
+    float fy = y - float(y0);
+    fx = fx * fx * (3 - 2 * fx);
+    fy = fy * fy * (3 - 2 * fy);
+    const float top = latticeValue(x0, y0, seed) * (1 - fx) + latticeValue(x0 + 1, y0, seed) * fx;
+    const float bottom = latticeValue(x0, y0 + 1, seed) * (1 - fx) + latticeValue(x0 + 1, y0 + 1, seed) * fx;
+    return top * (1 - fy) + bottom * fy;
+}
+
+// Octaves from `period` pixels down to about 2.
+float fractalNoise(float x, float y, float period, int seed)
+{
+    float sum = 0;
+    float weight = 0;
+    float amplitude = 1;
+    for (int octave = 0; period >= 2 && octave < 6; ++octave, period /= 2, amplitude *= 0.55f) {
+        sum += amplitude * smoothNoise(x / period, y / period, seed + octave);
+        weight += amplitude;
+    }
+    return sum / weight;
+}
+
+QRgb shade(int r, int g, int b, float light)
+{
+    auto channel = [light](int v) { return std::clamp(int(float(v) * light), 0, 255); };
+    return qRgb(channel(r), channel(g), channel(b));
+}
+
+// What surrounds people in a family photo, each with detail for the detector to look at: a plaster
+// wall and a garden of leaves (some of them autumn-brown, as skin) above, wooden panels and a floor
+// (skin-like hues) below, and people's clothes, knitted, striped and checked.
+QRgb plaster(int x, int y)
+{
+    const float blotch = fractalNoise(float(x), float(y), 256, 1);
+    const float grain = smoothNoise(float(x) / 1.7f, float(y) / 1.7f, 9);
+    return shade(214, 198, 172, 0.72f + 0.35f * blotch + 0.12f * grain);
+}
+
+QRgb foliage(int x, int y)
+{
+    const float leaves = fractalNoise(float(x), float(y), 48, 20);
+    const float kind = fractalNoise(float(x), float(y), 300, 30);
+    const float gap = leaves < 0.42f ? 0.25f : 0.55f + leaves;
+    if (kind > 0.62f) {
+        return shade(196, 140, 96, gap); // dry leaves
+    }
+    return shade(70 + int(60 * kind), 120 + int(50 * leaves), 52, gap);
+}
+
+QRgb wood(int along, int across, int seed)
+{
+    const int plank = across / 180;
+    const float rings = std::sin(float(across) / (5.0f + 3.0f * latticeValue(plank, 0, seed)) +
+                                 6.0f * fractalNoise(float(along), float(across), 400, seed + plank));
+    const float fibre = smoothNoise(float(along) / 40.0f, float(across) / 1.5f, seed + 7);
+    const float seam = across % 180 < 3 ? 0.45f : 1.0f;
+    const float tone = 0.8f + 0.3f * latticeValue(plank, 1, seed);
+    return shade(188, 128, 84, seam * tone * (0.78f + 0.14f * rings + 0.16f * fibre));
+}
+
+QRgb cloth(int x, int y, int kind)
+{
+    const float fold = 0.75f + 0.35f * fractalNoise(float(x), float(y), 160, 40 + kind);
+    switch (kind % 4) {
+    case 0: { // knitted, a skin-like beige
+        const float loop = std::abs(std::sin(float(x) * 0.9f + std::abs(std::sin(float(y) * 0.45f)) * 2.0f));
+        return shade(205, 170, 140, fold * (0.8f + 0.25f * loop));
+    }
+    case 1: // striped
+        return (y / 14) % 2 != 0 ? shade(40, 60, 130, fold) : shade(230, 230, 225, fold);
+    case 2: { // checked
+        const bool a = (x / 22) % 2 != 0;
+        const bool b = (y / 22) % 2 != 0;
+        return shade(a && b ? 120 : (a || b ? 170 : 210), 40, 40, fold);
+    }
+    default: // denim
+        return shade(60, 80, 120,
+                     fold * (0.85f + 0.3f * smoothNoise(float(x + y) / 2.0f, float(x - y) / 9.0f, 50)));
+    }
+}
+
+struct Person {
+    const char16_t* file;
+    int faceWidth; // wanted, in the group photo's pixels
+    QPoint faceAt; // the face's top left there
+    int clothes;
+};
+
+// A 12-megapixel scene with four people near and far: faces about 200, 120, 60 and 40 pixels wide,
+// the test portraits pasted in at those sizes, each above a body in clothes of its own.
+QImage groupPhoto(FaceFinder& finder)
+{
+    const Person people[] = {
+        {u"obama-1.jpg", 200, {500, 700}, 0},
+        {u"biden-2.jpg", 120, {1700, 1150}, 1},
+        {u"obama-2.jpg", 60, {2650, 1400}, 2},
+        {u"biden-1.jpg", 40, {3400, 1000}, 3},
+    };
     QImage image(kPhoto, QImage::Format_RGB32);
+    for (int y = 0; y < kPhoto.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < kPhoto.width(); ++x) {
+            if (y < 1500) {
+                line[x] = x < 2300 ? plaster(x, y) : foliage(x, y);
+            } else if (y < 2300) {
+                line[x] = wood(y, x, 60); // upright panels
+            } else {
+                line[x] = wood(x, y + int(40 * std::sin(float(x) / 700.0f)), 70); // the floor
+            }
+        }
+    }
+    const QString faces = QStringLiteral(TOMORIE_SOURCE_DIR "/tests/data/faces/");
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (const Person& person : people) {
+        const QImage portrait(faces + QString::fromUtf16(person.file));
+        if (portrait.isNull()) {
+            fail("a test portrait is missing");
+        }
+        const QImage rgb = portrait.convertToFormat(QImage::Format_RGB888);
+        const std::vector<FoundFace> found =
+            finder.Find({rgb.constBits(), rgb.width(), rgb.height(), rgb.bytesPerLine(), rgb.size()});
+        if (found.size() != 1) {
+            fail("a test portrait does not show one face");
+        }
+        const double scale = double(person.faceWidth) / found.front().box.width();
+        const QPointF at = QPointF(person.faceAt) - QPointF(found.front().box.topLeft()) * scale;
+        const QRectF pasted(at, QSizeF(portrait.size()) * scale);
+        // The body: shoulders as wide as three faces, down to the photo's foot.
+        const double w = 3.2 * person.faceWidth;
+        QImage clothes(int(w), kPhoto.height(), QImage::Format_RGB32);
+        for (int y = 0; y < clothes.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(clothes.scanLine(y));
+            for (int x = 0; x < clothes.width(); ++x) {
+                line[x] = cloth(x, y, person.clothes);
+            }
+        }
+        const QRectF body(person.faceAt.x() + person.faceWidth / 2.0 - w / 2, pasted.bottom() - 0.1 * w, w,
+                          kPhoto.height());
+        QPainterPath shape;
+        shape.addRoundedRect(body, w / 3, w / 3);
+        painter.setClipPath(shape);
+        painter.drawImage(body.topLeft(), clothes);
+        painter.setClipping(false);
+        painter.drawImage(pasted, portrait);
+    }
+    painter.end();
+    // Sensor noise over everything.
     QRandomGenerator random{7};
     for (int y = 0; y < kPhoto.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < kPhoto.width(); ++x) {
-            const int noise = int(random.bounded(12));
-            line[x] = qRgb((x * 160 / kPhoto.width() + 40 + noise) & 0xFF,
-                           (y * 140 / kPhoto.height() + 60 + noise), (120 + noise) & 0xFF);
+            const int n = int(random.bounded(9)) - 4;
+            const QRgb c = line[x];
+            line[x] = qRgb(std::clamp(qRed(c) + n, 0, 255), std::clamp(qGreen(c) + n, 0, 255),
+                           std::clamp(qBlue(c) + n, 0, 255));
         }
-    }
-    const QString faces = QStringLiteral(TOMORIE_SOURCE_DIR "/tests/data/faces/");
-    struct Paste {
-        const char16_t* file;
-        double scale; // the portraits' faces are 224, 386 and 130 pixels wide
-        QPoint at;
-    } pastes[] = {
-        {u"obama-1.jpg", 0.9, {300, 400}},
-        {u"biden-2.jpg", 0.31, {1800, 1200}},
-        {u"obama-biden-1.jpg", 0.46, {2800, 2200}},
-    };
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    for (const Paste& paste : pastes) {
-        const QImage portrait(faces + QString::fromUtf16(paste.file));
-        if (portrait.isNull()) {
-            fail("a test portrait is missing");
-        }
-        painter.drawImage(QRect(paste.at, portrait.size() * paste.scale), portrait);
     }
     return image;
 }
 
-// Decode, find, align and describe: what the album does for a new photo.
-std::vector<FaceDescriptor> analyse(const QString& path)
-{
-    const QSize natural = Zel_PictureSize(path);
-    const QImage rgb =
-        Zel_DecodePicture(path, FaceFinder::DecodeSize(natural)).convertToFormat(QImage::Format_RGB888);
-    const std::vector<FoundFace> faces =
-        g_finder->Find({rgb.constBits(), rgb.width(), rgb.height(), rgb.bytesPerLine(), natural});
-    std::vector<FaceChip> chips;
-    for (const FoundFace& face : faces) {
-        chips.push_back(face.chip);
-    }
-    return g_describer->Describe(chips);
-}
-
+// Decode, find, align and describe: what the background analysis does for a new photo, on one core.
 void BM_Analysis(benchmark::State& state)
 {
     double decodeTotal = 0;
@@ -106,10 +237,10 @@ void BM_Analysis(benchmark::State& state)
                 fail("the photo does not decode");
             }
         });
-        std::vector<FaceDescriptor> found;
-        const double seconds = Bench_Seconds([&found] { found = analyse(g_photo); });
-        if (found.size() != kFaces) {
-            qFatal("bench_faces: %d faces found instead of %d", int(found.size()), kFaces);
+        std::optional<std::vector<FoundPhotoFace>> found;
+        const double seconds = Bench_Seconds([&found] { found = g_analyser->Analyse(g_photo); });
+        if (!found || found->size() != kFaces) {
+            qFatal("bench_faces: %d faces found instead of %d", found ? int(found->size()) : -1, kFaces);
         }
         analysisTotal += seconds;
         state.SetIterationTime(seconds);
@@ -118,6 +249,37 @@ void BM_Analysis(benchmark::State& state)
     state.counters["ratio_analysis_vs_decode"] = analysisTotal / decodeTotal;
 }
 BENCHMARK(BM_Analysis)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The individual input opening a photo the album has not analysed: the analysis on both cores, then
+// the decode its face crops come from (FaceStrip), against the second the user may wait. Reading the
+// models, once for the screen, is given apart.
+void BM_InputOpen(benchmark::State& state)
+{
+    QString error;
+    const double loadSeconds = Bench_Seconds([&error] {
+        if (!FaceAnalyser::Load(&error)) {
+            qFatal("bench_faces: %s", qPrintable(error));
+        }
+    });
+    double total = 0;
+    for (auto _ : state) {
+        const double seconds = Bench_Seconds([] {
+            const std::optional<std::vector<FoundPhotoFace>> found = g_analyser->Analyse(g_photo, 2);
+            if (!found || found->size() != kFaces) {
+                fail("the input does not find the four faces");
+            }
+            benchmark::DoNotOptimize(
+                Zel_DecodePicture(g_photo, kPhoto.scaled(2000, 2000, Qt::KeepAspectRatio)));
+        });
+        total += seconds;
+        state.SetIterationTime(seconds);
+    }
+    const double mean = total / double(state.iterations());
+    state.counters["load_models_ms"] = 1000 * loadSeconds;
+    state.counters["input_open_ms"] = 1000 * mean;
+    state.counters["ratio_input_open_vs_second"] = mean / 1.0;
+}
+BENCHMARK(BM_InputOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // 200 persons with 50 named faces each over 40 years of photos: descriptors spread as real ones are
 // (each person's faces near a point of their own, the points about 0.8 apart).
@@ -202,7 +364,17 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir folder;
     g_photo = QDir(folder.path()).filePath(u"group.jpg"_s);
-    if (!groupPhoto().save(g_photo, "JPG", 90)) {
+    QString error;
+    g_finder = FaceFinder::Load(FaceFinder::DefaultLandmarksPath(), &error);
+    if (!g_finder) {
+        qFatal("bench_faces: %s", qPrintable(error));
+    }
+    const QImage group = groupPhoto(*g_finder);
+    // To look at the scene.
+    if (qEnvironmentVariableIsSet("BENCH_FACES_SAVE")) {
+        group.save(qEnvironmentVariable("BENCH_FACES_SAVE"), "JPG", 90);
+    }
+    if (!group.save(g_photo, "JPG", 90)) {
         fail("the photo cannot be written");
     }
     for (int i = 0; i < 2 * kTiles; ++i) {
@@ -210,16 +382,16 @@ int main(int argc, char** argv)
         QFile::copy(g_photo, path);
         (i < kTiles ? g_pageA : g_pageB) << path;
     }
-    QString error;
-    g_finder = FaceFinder::Load(FaceFinder::DefaultLandmarksPath(), &error);
-    g_describer = g_finder ? FaceDescriber::Load(FaceDescriber::DefaultModelPath(), &error) : nullptr;
-    if (!g_finder || !g_describer) {
+    // The background analysis runs on one core.
+    F_OneBlasThread();
+    g_analyser = FaceAnalyser::Load(&error);
+    if (!g_analyser) {
         qFatal("bench_faces: %s", qPrintable(error));
     }
-    const std::vector<FaceDescriptor> found = analyse(g_photo);
-    if (found.empty()) {
+    const std::optional<std::vector<FoundPhotoFace>> found = g_analyser->Analyse(g_photo);
+    if (!found || found->empty()) {
         fail("no face found");
     }
-    g_query = found.front();
+    g_query = found->front().descriptor;
     return Bench_Run(argc, argv);
 }

@@ -194,7 +194,7 @@ std::unique_ptr<FaceAnalyser> FaceAnalyser::Load(QString* error)
     return analyser;
 }
 
-std::optional<std::vector<FoundPhotoFace>> FaceAnalyser::Analyse(const QString& path)
+std::optional<std::vector<FoundPhotoFace>> FaceAnalyser::Analyse(const QString& path, int threads)
 {
     const QSize natural = path.isEmpty() ? QSize() : Zel_PictureSize(path);
     if (natural.isEmpty()) {
@@ -205,8 +205,8 @@ std::optional<std::vector<FoundPhotoFace>> FaceAnalyser::Analyse(const QString& 
         return std::nullopt;
     }
     image = std::move(image).convertToFormat(QImage::Format_RGB888);
-    const std::vector<FoundFace> found =
-        m_finder->Find({image.constBits(), image.width(), image.height(), image.bytesPerLine(), natural});
+    const std::vector<FoundFace> found = m_finder->Find(
+        {image.constBits(), image.width(), image.height(), image.bytesPerLine(), natural}, threads);
     std::vector<FaceChip> chips;
     chips.reserve(found.size());
     for (const FoundFace& face : found) {

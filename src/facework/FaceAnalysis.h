@@ -23,8 +23,9 @@ public:
     static std::unique_ptr<FaceAnalyser> Load(QString* error);
     ~FaceAnalyser();
 
-    // The photo's faces left to right; nullopt when it cannot be decoded. Not thread-safe.
-    std::optional<std::vector<FoundPhotoFace>> Analyse(const QString& path);
+    // The photo's faces left to right; nullopt when it cannot be decoded. Not thread-safe. The
+    // search takes a second thread when `threads` is 2: for a user who waits on it.
+    std::optional<std::vector<FoundPhotoFace>> Analyse(const QString& path, int threads = 1);
 
 private:
     FaceAnalyser();

@@ -125,7 +125,8 @@ std::optional<std::vector<FaceRow>> FaceStrip::analyse(const QString& path,
     }
     QElapsedTimer timer;
     timer.start();
-    const std::optional<std::vector<FoundPhotoFace>> found = m_analyser->Analyse(path);
+    // The user waits with the busy pointer: both cores.
+    const std::optional<std::vector<FoundPhotoFace>> found = m_analyser->Analyse(path, 2);
     m_analysisMs = timer.elapsed();
     if (!found) {
         return std::nullopt;
