@@ -14,6 +14,8 @@ packages+=(cups cups-daemon cups-filters cups-client cups-bsd printer-driver-cup
 # Photos from phones: HEIF/HEIC through libheif, WebP through Qt's image plugins; the tests make their
 # HEIC files with heif-enc.
 packages+=(libheif-dev libheif-examples qt6-image-formats-plugins)
+# The face tests give a photo its EXIF orientation with exiftool.
+packages+=(libimage-exiftool-perl)
 # Content fingerprints of photos, so a photo is not registered twice.
 packages+=(libxxhash-dev)
 # The backup benchmark measures against rsync.
