@@ -60,6 +60,15 @@ void Form_FaceNames::SetRegisterOpener(RegisterOpener opener)
     registerOpener() = opener ? std::move(opener) : RegisterOpener(Zel_OpenModal<Form_PeopleRegister>);
 }
 
+namespace {
+const QString kChosenFace = u"QListView { border: 2px solid #1f5fbf; }"
+                            u"QListView::item { border: 3px solid transparent; }"
+                            u"QListView::item:selected { border: 3px solid #1f5fbf; background: #1f5fbf; }"_s;
+const QString kOtherRow =
+    u"QListView::item { border: 3px solid transparent; }"
+    u"QListView::item:selected { border: 3px solid transparent; background: transparent; }"_s;
+} // namespace
+
 Form_FaceNames::Form_FaceNames(QWidget* parent)
     : Zel_Screen(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
 {
@@ -416,9 +425,13 @@ void Form_FaceNames::showCurrent()
         m_current = m_groups.empty() ? -1 : int(m_groups.size()) - 1;
     }
     for (int r = 0; r < kRows; ++r) {
+        const bool current = m_page * kRows + r == m_current;
         QFont font = m_rowLabels[r]->font();
-        font.setBold(m_page * kRows + r == m_current);
+        font.setBold(current);
         m_rowLabels[r]->setFont(font);
+        // The chosen face of the current group framed so it shows against the faces; the other
+        // rows keep a current face for the keys but show none.
+        m_rows[r]->setStyleSheet(current ? kChosenFace : kOtherRow);
     }
     fillPersons();
     enableControls();

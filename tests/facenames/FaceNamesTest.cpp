@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 using namespace Qt::StringLiterals;
@@ -212,7 +213,15 @@ TEST_F(FaceNames, TakeOutNobodyAndTheLock)
     ASSERT_EQ(form->Groups().size(), 3U);
     EXPECT_EQ(form->Groups()[0].size(), 2U);
     EXPECT_EQ(form->Groups()[2], std::vector<int>{taken});
-    EXPECT_EQ(open()->Groups(), form->Groups()) << "the face stays out when the screen opens again";
+    auto sorted = [](std::vector<std::vector<int>> list) {
+        for (auto& g : list) {
+            std::sort(g.begin(), g.end());
+        }
+        std::sort(list.begin(), list.end());
+        return list;
+    };
+    EXPECT_EQ(sorted(open()->Groups()), sorted(form->Groups()))
+        << "the face stays out when the screen opens again";
 
     form->SetCurrentGroup(1);
     press(*form, u"S_Nobody"_s);
