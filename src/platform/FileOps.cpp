@@ -15,6 +15,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <xxhash.h>
+#ifdef TOMORIE_XXH_DISPATCH
+// The same hash with the widest vectors this processor has, chosen at run time.
+#include <xxh_x86dispatch.h>
+#endif
 
 using namespace Qt::StringLiterals;
 

@@ -62,16 +62,26 @@ TEST(Fingerprint, SameBytesSameTextWhateverTheName)
     ASSERT_TRUE(copy.Place(dir.filePath(u"placed.jpg"_s)).ok());
     EXPECT_EQ(ReadFile(dir.filePath(u"placed.jpg"_s)), "one photo");
     EXPECT_TRUE(PreparedCopy::Prepare(dir.filePath(u"a.jpg"_s), dir.path()).fingerprint().isEmpty());
-    // Hashed from the copy's pages, an empty file and one of several megabytes give the source's text.
+    // Albums keep these texts: whichever way the bytes are read and hashed, the same content must give
+    // the same text as before, or every stored photo would look new.
     QByteArray big(3 * 1024 * 1024 + 7, Qt::Uninitialized);
     for (qsizetype i = 0; i < big.size(); ++i) {
         big[i] = char(i * 31 + i / 4099);
     }
     WriteFile(dir.filePath(u"big.jpg"_s), big);
-    for (const QString& name : {u"empty.jpg"_s, u"big.jpg"_s}) {
+    const struct {
+        QString name;
+        QString stored;
+    } kept[] = {
+        {u"a.jpg"_s, u"9-6a6dc8c6a1a5b1e0a6be09017185f1af"_s},
+        {u"empty.jpg"_s, u"0-99aa06d3014798d86001c324468d497f"_s},
+        {u"big.jpg"_s, u"3145735-e2a00749c9eb8c9202ecf97610af606f"_s},
+    };
+    for (const auto& [name, stored] : kept) {
         PreparedCopy other = PreparedCopy::Prepare(dir.filePath(name), dir.path(), true);
         ASSERT_TRUE(other.result().ok());
-        EXPECT_EQ(other.fingerprint(), Zel_FileFingerprint(dir.filePath(name))) << name.toStdString();
+        EXPECT_EQ(other.fingerprint(), stored) << name.toStdString();
+        EXPECT_EQ(Zel_FileFingerprint(dir.filePath(name)), stored) << name.toStdString();
     }
 }
 
