@@ -1,5 +1,7 @@
 #include "Form_AlbumCreate.h"
 
+#include "facework/FaceAnalysis.h"
+
 #include "store/FingerprintFill.h"
 
 #include "store/AlbumEntry.h"
@@ -221,6 +223,12 @@ void Form_AlbumCreate::S_LoadFolder()
         }
         return;
     }
+    // Read once the user has stayed a moment with the photos, not for every folder passed through.
+    QTimer::singleShot(kFaceModelsDelayMs, this, [this] {
+        if (!m_faceModels) {
+            m_faceModels = ScreenFaceAnalyser::Get();
+        }
+    });
     DrawCurrentPage();
     m_secondAll->setEnabled(m_outside);
     m_prev->setEnabled(false);

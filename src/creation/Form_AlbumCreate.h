@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <memory>
 #include <optional>
 
 #include <QStringList>
@@ -24,6 +25,8 @@ class QTreeView;
 
 // アルバム作成: browse a folder on the tile grid, mark files for 複写/移動 and お気に入り, and register
 // them into the album store.
+class ScreenFaceAnalyser;
+
 class Form_AlbumCreate : public TileScreen {
     Q_OBJECT
 public:
@@ -70,6 +73,10 @@ private:
     void B_CameraDate_Click();
     // 顔から人を提案 (Form_AlbumCreateFaces.cpp).
     void B_FaceProposals_Click();
+    // The face models, read beside the screen once it shows photos: the individual input and the
+    // proposals then find them read.
+    std::shared_ptr<ScreenFaceAnalyser> m_faceModels;
+    static constexpr int kFaceModelsDelayMs = 1500;
     // The date photo f is registered with, for weighing ages; invalid while none is typed.
     QDate PhotoDate(int f) const;
 

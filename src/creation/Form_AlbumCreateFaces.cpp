@@ -60,7 +60,7 @@ void Form_AlbumCreate::B_FaceProposals_Click()
         const Zel_BusyPointer busy;
         AlbumFaceMatcher matcher;
         matcher.Load(m_db);
-        std::unique_ptr<FaceAnalyser> analyser;
+        FaceAnalyser* analyser = nullptr;
         QProgressDialog progress(u"写真の顔を調べています…"_s, u"中止"_s, 0, int(photos.size()), this);
         progress.setObjectName(u"FaceProgress"_s);
         progress.setWindowTitle(u"顔から人を提案"_s);
@@ -85,7 +85,10 @@ void Form_AlbumCreate::B_FaceProposals_Click()
             if (!faces) {
                 if (!analyser) {
                     QString error;
-                    analyser = FaceAnalyser::Load(&error);
+                    if (!m_faceModels) {
+                        m_faceModels = ScreenFaceAnalyser::Get();
+                    }
+                    analyser = m_faceModels->Analyser(&error);
                     if (!analyser) {
                         progress.close();
                         Zel_MsgError(
@@ -98,7 +101,7 @@ void Form_AlbumCreate::B_FaceProposals_Click()
                 // A file that cannot be decoded has no faces to offer.
                 const QString file = Zel_FindFile(QDir(m_folder).filePath(m_files.at(f)));
                 const std::optional<std::vector<FoundPhotoFace>> found =
-                    file.isEmpty() ? std::nullopt : analyser->Analyse(file);
+                    file.isEmpty() ? std::nullopt : analyser->Analyse(file, 2);
                 faces.emplace();
                 for (const FoundPhotoFace& face : found.value_or(std::vector<FoundPhotoFace>{})) {
                     FaceRow row;

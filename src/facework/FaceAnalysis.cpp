@@ -16,6 +16,7 @@
 #include <dlfcn.h>
 
 #include <limits>
+#include <mutex>
 
 using namespace Qt::StringLiterals;
 
@@ -333,4 +334,37 @@ int S_LearnFaces(Zel_DBAccess& db)
         }
     }
     return changed;
+}
+
+std::shared_ptr<ScreenFaceAnalyser> ScreenFaceAnalyser::Get()
+{
+    static std::mutex mutex;
+    static std::weak_ptr<ScreenFaceAnalyser> kept;
+    const std::lock_guard lock(mutex);
+    std::shared_ptr<ScreenFaceAnalyser> shared = kept.lock();
+    if (!shared) {
+        shared.reset(new ScreenFaceAnalyser());
+        kept = shared;
+    }
+    return shared;
+}
+
+ScreenFaceAnalyser::ScreenFaceAnalyser()
+{
+    // Reading the models takes a second or two: done beside the screen, which is still being used.
+    m_reading = std::async(std::launch::async, [this] { m_analyser = FaceAnalyser::Load(&m_error); });
+}
+
+ScreenFaceAnalyser::~ScreenFaceAnalyser()
+{
+    m_reading.wait();
+}
+
+FaceAnalyser* ScreenFaceAnalyser::Analyser(QString* error)
+{
+    m_reading.wait();
+    if (!m_analyser && error != nullptr) {
+        *error = m_error;
+    }
+    return m_analyser.get();
 }

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -31,6 +32,25 @@ private:
     FaceAnalyser();
     std::unique_ptr<FaceFinder> m_finder;
     std::unique_ptr<FaceDescriber> m_describer;
+};
+
+// The models for the screens that analyse a photo while the user waits (the individual input, the
+// creation screen's proposals): read once on a worker thread as soon as a screen asks, and shared by
+// every holder until the last one lets go, so opening the input of one photo after another reads
+// them once. UI thread only.
+class ScreenFaceAnalyser {
+public:
+    // Joins the reading another holder keeps, or starts one.
+    static std::shared_ptr<ScreenFaceAnalyser> Get();
+    ~ScreenFaceAnalyser();
+    // Waits for the reading; nullptr, with *error set, when the models cannot be read.
+    FaceAnalyser* Analyser(QString* error = nullptr);
+
+private:
+    ScreenFaceAnalyser();
+    std::unique_ptr<FaceAnalyser> m_analyser;
+    QString m_error;
+    std::future<void> m_reading; // last: it is waited for before the analyser goes
 };
 
 // Lets BLAS use one thread: the analysis runs beside the screens and must leave them a core.

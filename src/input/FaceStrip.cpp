@@ -115,18 +115,17 @@ std::optional<AlbumPhoto> FaceStrip::registeredPhoto(const QString& path)
 std::optional<std::vector<FaceRow>> FaceStrip::analyse(const QString& path,
                                                        const std::optional<AlbumPhoto>& photo)
 {
-    if (!m_analyserTried) {
-        m_analyserTried = true;
-        QString error;
-        m_analyser = FaceAnalyser::Load(&error);
-    }
     if (!m_analyser) {
+        m_analyser = ScreenFaceAnalyser::Get();
+    }
+    FaceAnalyser* analyser = m_analyser->Analyser();
+    if (analyser == nullptr) {
         return std::nullopt;
     }
     QElapsedTimer timer;
     timer.start();
     // The user waits with the busy pointer: both cores.
-    const std::optional<std::vector<FoundPhotoFace>> found = m_analyser->Analyse(path, 2);
+    const std::optional<std::vector<FoundPhotoFace>> found = analyser->Analyse(path, 2);
     m_analysisMs = timer.elapsed();
     if (!found) {
         return std::nullopt;

@@ -23,6 +23,7 @@
 #include <vector>
 
 class FaceAnalyser;
+class ScreenFaceAnalyser;
 class PersonPicker;
 class QLabel;
 class QScrollArea;
@@ -52,7 +53,6 @@ Q_SIGNALS:
     void facesShown();
 
 public:
-
     // The face buttons in tab order.
     QVector<QWidget*> Controls() const;
     int FaceCount() const { return int(m_faces.size()); }
@@ -93,8 +93,7 @@ private:
     QLabel* m_note = nullptr;
     std::vector<QToolButton*> m_buttons;
 
-    std::unique_ptr<FaceAnalyser> m_analyser;
-    bool m_analyserTried = false;
+    std::shared_ptr<ScreenFaceAnalyser> m_analyser;
     AlbumFaceMatcher m_matcher;
     QHash<int, QString> m_names; // 名前DB
     std::vector<Face> m_faces;   // in the order shown, left to right
