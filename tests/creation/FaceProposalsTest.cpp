@@ -2,6 +2,7 @@
 // named by the user, and a folder of other photos of them.
 
 #include "CreationFixture.h"
+#include "FacePhotos.h"
 #include "ScreenDriver.h"
 #include "StoreFixture.h"
 
@@ -41,8 +42,6 @@ namespace {
 constexpr Int16 kObama = 11;
 constexpr Int16 kBiden = 12;
 constexpr Int16 kCollins = 13;
-constexpr int kWhat = 3;
-const QString kFaces = QStringLiteral(TOMORIE_SOURCE_DIR "/tests/data/faces/");
 const QString kAdded = u"%1 枚の写真の個別登場人(物)に人を加えました。登録すると記録されます。"_s;
 
 TEST(FaceLikeness, FallsWithTheDistance)
@@ -71,13 +70,7 @@ protected:
         // The album knows one face of each man, named by the user.
         for (const auto& [file, serial, person] :
              {std::tuple{u"obama-1.jpg"_s, 1, kObama}, std::tuple{u"biden-1.jpg"_s, 2, kBiden}}) {
-            AlbumPhoto p;
-            p.yy = 2012;
-            p.mm = 6;
-            p.dd = 15;
-            p.what = kWhat;
-            p.serial = serial;
-            p.type = u"JPG"_s;
+            const AlbumPhoto p = albumPhoto(serial);
             ASSERT_TRUE(QDir().mkpath(QFileInfo(p.path()).path()));
             ASSERT_TRUE(QFile::copy(kFaces + file, p.path()));
             PhotoValues values{p.yy, p.mm, p.dd, kWhat, u" "_s, {}, 0};

@@ -1,5 +1,6 @@
 // The faces screen on an album of portraits: Obama named once by the user, the other faces unnamed.
 
+#include "FacePhotos.h"
 #include "TestSupport.h"
 
 #include "db/Zel_ConstDef.h"
@@ -30,20 +31,6 @@ namespace {
 
 constexpr int kObama = 11;
 constexpr int kBiden = 12;
-constexpr int kWhat = 3;
-const QString kFaces = QStringLiteral(TOMORIE_SOURCE_DIR "/tests/data/faces/");
-
-AlbumPhoto albumPhoto(int serial)
-{
-    AlbumPhoto p;
-    p.yy = 2012;
-    p.mm = 6;
-    p.dd = 15;
-    p.what = kWhat;
-    p.serial = serial;
-    p.type = u"JPG"_s;
-    return p;
-}
 
 class FaceNames : public ::testing::Test {
 protected:

@@ -1,4 +1,5 @@
 #include "CoreSupport.h"
+#include "FacePhotos.h"
 #include "StoreFixture.h"
 
 #include "db/Zel_DBAccess.h"
@@ -29,27 +30,12 @@ namespace {
 
 constexpr int kObama = 11;
 constexpr int kBiden = 12;
-constexpr int kWhat = 3;
-
-const QString kFaces = QStringLiteral(TOMORIE_SOURCE_DIR "/tests/data/faces/");
 
 struct TestPhoto {
     const char16_t* file;
     int serial;
     QVector<Int16> persons;
 };
-
-AlbumPhoto albumPhoto(int serial)
-{
-    AlbumPhoto p;
-    p.yy = 2012;
-    p.mm = 6;
-    p.dd = 15;
-    p.what = kWhat;
-    p.serial = serial;
-    p.type = u"JPG"_s;
-    return p;
-}
 
 class FaceAlbum : public ::testing::Test {
 protected:

@@ -1,6 +1,7 @@
 // The photo's faces on the individual input, on an album of portraits where one face of each man
 // was named by the user.
 
+#include "FacePhotos.h"
 #include "InputFixture.h"
 
 #include "Accessibility.h"
@@ -23,20 +24,6 @@ namespace {
 
 constexpr int kObama = 11;
 constexpr int kBiden = 12;
-constexpr int kWhat = 3;
-const QString kFaces = QStringLiteral(TOMORIE_SOURCE_DIR "/tests/data/faces/");
-
-AlbumPhoto albumPhoto(int serial)
-{
-    AlbumPhoto p;
-    p.yy = 2012;
-    p.mm = 6;
-    p.dd = 15;
-    p.what = kWhat;
-    p.serial = serial;
-    p.type = u"JPG"_s;
-    return p;
-}
 
 class FaceInput : public InputScreen {
 protected:
