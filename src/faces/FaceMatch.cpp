@@ -1,6 +1,7 @@
 #include "faces/FaceMatch.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -32,10 +33,20 @@ double ageGap(double ageA, double ageB, const QDate& takenA, const QDate& takenB
 
 float squaredDistance(const FaceDescriptor& a, const FaceDescriptor& b)
 {
+    // Eight running sums: one sum makes each addition wait for the one before, and ranking against
+    // ten thousand named faces is mostly this loop; eight lanes also fit the vector registers.
+    constexpr size_t kLanes = 8;
+    static_assert(std::tuple_size_v<FaceDescriptor> % kLanes == 0);
+    std::array<float, kLanes> sums{};
+    for (size_t i = 0; i < a.size(); i += kLanes) {
+        for (size_t k = 0; k < kLanes; ++k) {
+            const float d = a[i + k] - b[i + k];
+            sums[k] += d * d;
+        }
+    }
     float sum = 0;
-    for (size_t i = 0; i < a.size(); ++i) {
-        const float d = a[i] - b[i];
-        sum += d * d;
+    for (const float lane : sums) {
+        sum += lane;
     }
     return sum;
 }
