@@ -14,8 +14,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
+#include <QFutureWatcher>
 #include <QLineEdit>
 #include <QProgressDialog>
+#include <QtConcurrent>
 
 #include <memory>
 
@@ -100,8 +103,17 @@ void Form_AlbumCreate::B_FaceProposals_Click()
                 }
                 // A file that cannot be decoded has no faces to offer.
                 const QString file = Zel_FindFile(QDir(m_folder).filePath(m_files.at(f)));
-                const std::optional<std::vector<FoundPhotoFace>> found =
-                    file.isEmpty() ? std::nullopt : analyser->Analyse(file, 2);
+                std::optional<std::vector<FoundPhotoFace>> found;
+                if (!file.isEmpty()) {
+                    // Analysed beside the screen, which keeps drawing and hears 中止 meanwhile.
+                    QFutureWatcher<std::optional<std::vector<FoundPhotoFace>>> analysis;
+                    QEventLoop wait;
+                    connect(&analysis, &QFutureWatcherBase::finished, &wait, &QEventLoop::quit);
+                    analysis.setFuture(
+                        QtConcurrent::run([analyser, file] { return analyser->Analyse(file, 2); }));
+                    wait.exec();
+                    found = analysis.result();
+                }
                 faces.emplace();
                 for (const FoundPhotoFace& face : found.value_or(std::vector<FoundPhotoFace>{})) {
                     FaceRow row;
