@@ -43,6 +43,8 @@ public:
     // Every face of the picture, left to right. Not thread-safe: one finder per thread. With two
     // threads, the search uses a second one beside the caller's (for a user who waits).
     std::vector<FoundFace> Find(const RgbPicture& picture, int threads = 1);
+    // Which build of the search this finder runs: "avx2" or "baseline" (see FaceScanChoice).
+    QString ScanVariant() const;
 
     // The size to decode a photo of this natural size at: the natural size, or smaller for a photo of
     // more pixels than the search uses (less time and memory, and within Qt's decoding limit).

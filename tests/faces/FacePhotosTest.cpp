@@ -7,13 +7,14 @@
 #include "faces/FaceMatch.h"
 #include "platform/PictureLoader.h"
 
+#include "SmallFacesPhoto.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -152,22 +153,9 @@ TEST_F(FacePhotos, EachPersonIsSuggestedFirstOnTheirOtherPhotos)
 // A group photo of 12 megapixels with faces 40 pixels wide, as far back in a crowd: every one found.
 TEST_F(FacePhotos, FacesFortyPixelsWideInATwelveMegapixelPhotoAreFound)
 {
-    QImage group(4000, 3000, QImage::Format_RGB888);
-    group.fill(QColor(110, 120, 100));
-    QPainter painter(&group);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     std::vector<QRect> expected;
-    int x = 200;
-    for (const QString& name : {u"obama-1.jpg"_s, u"biden-2.jpg"_s, u"obama-2.jpg"_s, u"biden-1.jpg"_s}) {
-        const QImage portrait = Zel_DecodePicture(kPhotos + name);
-        const QRect face = s_photos->at(name).faces.front().box;
-        const double scale = 40.0 / face.width();
-        const QPoint at(x, 1200);
-        painter.drawImage(QRectF(at, QSizeF(portrait.size()) * scale), portrait);
-        expected.emplace_back(at + (face.topLeft() * scale), QSize(40, 40));
-        x += 900;
-    }
-    painter.end();
+    const QImage group = smallFacesPhoto(
+        kPhotos, [](const QString& name) { return s_photos->at(name).faces.front().box; }, &expected);
     const std::vector<FoundFace> found = findIn(*s_finder, group);
     for (const QRect& want : expected) {
         const bool seen = std::any_of(found.begin(), found.end(), [&want](const FoundFace& f) {
