@@ -1,11 +1,14 @@
 // Faces, each goal against its baseline measured in the same run: analysing a 12-megapixel JPEG with
 // four faces (decode, find, align, describe) against decoding it at full size; the individual input
-// opening such a photo against a second; ranking the persons
-// for one face against 10,000 named faces against a warm tile page of the same photo.
+// opening such a photo against a second; the search built for AVX2 and FMA against the baseline build;
+// ranking the persons for one face against 10,000 named faces against a warm tile page of the same photo.
+// The analysis and the input use the search the program would choose (TOMORIE_FACE_SCAN=baseline forces
+// the baseline); each names it in its label.
 #include "BenchSupport.h"
 #include "faces/FaceDescriptor.h"
 #include "faces/FaceFinder.h"
 #include "faces/FaceMatch.h"
+#include "faces/FaceScanChoice.h"
 #include "facework/FaceAnalysis.h"
 #include "platform/PictureFit.h"
 #include "platform/PictureLoader.h"
@@ -245,6 +248,7 @@ void BM_Analysis(benchmark::State& state)
         analysisTotal += seconds;
         state.SetIterationTime(seconds);
     }
+    state.SetLabel(g_finder->ScanVariant().toStdString());
     state.counters["decode_ms"] = 1000 * decodeTotal / double(state.iterations());
     state.counters["ratio_analysis_vs_decode"] = analysisTotal / decodeTotal;
 }
@@ -275,11 +279,52 @@ void BM_InputOpen(benchmark::State& state)
         state.SetIterationTime(seconds);
     }
     const double mean = total / double(state.iterations());
+    state.SetLabel(g_finder->ScanVariant().toStdString());
     state.counters["load_models_ms"] = 1000 * loadSeconds;
     state.counters["input_open_ms"] = 1000 * mean;
     state.counters["ratio_input_open_vs_second"] = mean / 1.0;
 }
 BENCHMARK(BM_InputOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The search alone (find, align), on one core, in the photo decoded as the analysis decodes it: the AVX2
+// module against the baseline, alternately so both see the same machine.
+void BM_ScanVariants(benchmark::State& state)
+{
+    const QString missing = FaceScanChoice::ModuleMissing();
+    if (!missing.isEmpty()) {
+        state.SkipWithError(qPrintable(u"no AVX2 search to compare: "_s + missing));
+        return;
+    }
+    qputenv("TOMORIE_FACE_SCAN", "baseline");
+    QString error;
+    const std::unique_ptr<FaceFinder> baseline = FaceFinder::Load(FaceFinder::DefaultLandmarksPath(), &error);
+    qunsetenv("TOMORIE_FACE_SCAN");
+    const std::unique_ptr<FaceFinder> vector = FaceFinder::Load(FaceFinder::DefaultLandmarksPath(), &error);
+    if (!baseline || !vector || vector->ScanVariant() != u"avx2"_s) {
+        fail("the two searches cannot be loaded");
+    }
+    const QImage rgb = Zel_DecodePicture(g_photo).convertToFormat(QImage::Format_RGB888);
+    const RgbPicture picture{rgb.constBits(), rgb.width(), rgb.height(), rgb.bytesPerLine(), rgb.size()};
+    double baselineTotal = 0;
+    double vectorTotal = 0;
+    for (auto _ : state) {
+        baselineTotal += Bench_Seconds([&] {
+            if (baseline->Find(picture).size() != kFaces) {
+                fail("the baseline search does not find the four faces");
+            }
+        });
+        const double seconds = Bench_Seconds([&] {
+            if (vector->Find(picture).size() != kFaces) {
+                fail("the AVX2 search does not find the four faces");
+            }
+        });
+        vectorTotal += seconds;
+        state.SetIterationTime(seconds);
+    }
+    state.counters["baseline_ms"] = 1000 * baselineTotal / double(state.iterations());
+    state.counters["ratio_avx2_vs_baseline"] = vectorTotal / baselineTotal;
+}
+BENCHMARK(BM_ScanVariants)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // 200 persons with 50 named faces each over 40 years of photos: descriptors spread as real ones are
 // (each person's faces near a point of their own, the points about 0.8 apart).

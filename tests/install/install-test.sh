@@ -14,6 +14,14 @@ for f in bin/tomorie bin/tomorie-newalbum share/tomorie/tomorie-help.html share/
          share/tomorie/face_descriptor.dat.LICENSE; do
     [ -e "$prefix/$f" ] || fail "$f is not installed"
 done
+# The face search for AVX2 processors, a module beside the program; where this processor has AVX2, the
+# installed tool loads the installed one, not the build tree's.
+module=$(cd "$prefix" && ls lib*/tomorie/tomorie_facescan_avx2.so 2>/dev/null) || fail "the AVX2 face search is not installed"
+if grep -qw avx2 /proc/cpuinfo && grep -qw fma /proc/cpuinfo; then
+    LD_DEBUG=files "$prefix/bin/tomorie-faces" "$(dirname "$0")/../data/faces/obama-1.jpg" >/dev/null 2>"$work/ld" \
+        || fail "the installed tool cannot find a face"
+    grep -q "file=$prefix/$module .*dynamically loaded" "$work/ld" || fail "the installed tool did not load $module"
+fi
 desktop-file-validate "$prefix/share/applications/tomorie.desktop" || fail "desktop entry"
 grep -q '^Name\[ja\]=トモリエ$' "$prefix/share/applications/tomorie.desktop" || fail "Japanese name"
 for size in 16 24 32 48 64 128 256; do
@@ -41,5 +49,6 @@ grep -q 'Depends:.*libqt6widgets6' <<<"$info" || fail "package depends on Qt: $i
 grep -q 'Depends:.*fonts-ipafont-gothic' <<<"$info" || fail "package depends on the font"
 contents=$(dpkg-deb --contents "$deb")
 grep -q './usr/bin/tomorie$' <<<"$contents" || fail "package holds the program"
+grep -q "./usr/$module\$" <<<"$contents" || fail "package holds the AVX2 face search"
 grep -q './usr/share/tomorie/face_descriptor.dat$' <<<"$contents" || fail "package holds the face model"
 grep -q './usr/share/tomorie/face_descriptor.dat.LICENSE$' <<<"$contents" || fail "package holds the face model's licence"
