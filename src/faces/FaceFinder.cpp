@@ -70,6 +70,9 @@ constexpr double kMostDecoded = 24e6;
 // plaster and other skin-like hues, gains nothing (3.2-3.6 s before and after): there, only the
 // second thread of the individual input helps (2.5-3.1 s).
 constexpr int kNearLevels = 3;
+// The whole picture's search is two tasks, about even, so that two threads share it: its first two
+// levels, and the rest of the pyramid from the third down.
+constexpr int kFirstLevels = 2;
 constexpr double kWholeScanPixels = 8e6;
 // Skin is looked for in cells of this many of the picture's pixels...
 constexpr int kSkinCell = 8;
@@ -224,22 +227,25 @@ QPointF centre(const dlib::full_object_detection& shape, unsigned long first)
 
 } // namespace
 
-// One thread's detectors (each holds the pyramid it scans): the whole pyramid, and the near levels.
+// One thread's detectors (each holds the pyramid it scans): the whole pyramid, the near levels, and
+// the two levels the whole picture's search starts with.
 struct Detectors {
-    Detectors()
+    Detectors() : near(levels(kNearLevels)), first(levels(kFirstLevels)) {}
+    // The same filters, stopped after a few levels.
+    dlib::frontal_face_detector levels(unsigned long count) const
     {
-        // The same filters, stopped after the near levels.
         dlib::scan_fhog_pyramid<dlib::pyramid_down<6>> scanner;
         scanner.copy_configuration(whole.get_scanner());
-        scanner.set_max_pyramid_levels(kNearLevels);
+        scanner.set_max_pyramid_levels(count);
         std::vector<dlib::frontal_face_detector::feature_vector_type> filters;
         for (unsigned long i = 0; i < whole.num_detectors(); ++i) {
             filters.push_back(whole.get_w(i));
         }
-        near = dlib::frontal_face_detector(scanner, whole.get_overlap_tester(), filters);
+        return dlib::frontal_face_detector(scanner, whole.get_overlap_tester(), filters);
     }
     dlib::frontal_face_detector whole = dlib::get_frontal_face_detector();
     dlib::frontal_face_detector near;
+    dlib::frontal_face_detector first;
 };
 
 struct FaceFinder::Impl {
@@ -298,7 +304,14 @@ double FaceFinder::WorkingScale(int width, int height)
     return std::min(kMostEnlarged, std::sqrt(kWorkingPixels / pixels));
 }
 
-std::vector<FoundFace> FaceFinder::Find(const RgbPicture& picture, int threads)
+bool FaceFinder::SearchesSmallApart(const QSize& natural)
+{
+    const double scale = WorkingScale(natural.width(), natural.height());
+    return double(natural.width()) * natural.height() * scale * scale > kWholeScanPixels;
+}
+
+std::vector<FoundFace> FaceFinder::Find(const RgbPicture& picture, int threads, FaceReach reach,
+                                        const std::atomic<bool>* stop)
 {
     std::vector<FoundFace> faces;
     if (picture.pixels == nullptr || picture.width <= 0 || picture.height <= 0) {
@@ -311,7 +324,11 @@ std::vector<FoundFace> FaceFinder::Find(const RgbPicture& picture, int threads)
     std::vector<dlib::rect_detection> found;
     const dlib::array2d<unsigned char> grey = greyPicture(picture);
     const double workingPixels = double(picture.width) * picture.height * scale * scale;
+    const auto stopped = [stop] { return stop != nullptr && stop->load(); };
     if (workingPixels <= kWholeScanPixels) {
+        if (reach == FaceReach::Small) {
+            return faces;
+        }
         m->detectors[0].whole(scaled(grey, scale), found, 0.0);
         for (dlib::rect_detection& d : found) {
             d.rect = dlib::scale_rect(d.rect, 1.0 / scale);
@@ -323,25 +340,31 @@ std::vector<FoundFace> FaceFinder::Find(const RgbPicture& picture, int threads)
         if (std::abs(wholeScale - 1.0) < 0.06) {
             wholeScale = 1.0;
         }
-        const std::vector<QRect> regions = nearRegions(picture);
+        const std::vector<QRect> regions =
+            reach == FaceReach::Large ? std::vector<QRect>{} : nearRegions(picture);
         // The whole picture first, then the regions, each taken by the next thread free.
-        std::atomic<size_t> next{0};
+        constexpr size_t kWholeTasks = 2;
+        const size_t tasks = kWholeTasks + regions.size();
+        std::atomic<size_t> next{reach == FaceReach::Small ? kWholeTasks : 0};
         std::vector<dlib::rect_detection> seen[2];
         auto work = [&](int k) {
             Detectors& detectors = m->detectors[size_t(k)];
-            for (size_t task = next++; task <= regions.size(); task = next++) {
+            for (size_t task = next++; task < tasks && !stopped(); task = next++) {
                 std::vector<dlib::rect_detection> dets;
-                if (task == 0) {
-                    if (wholeScale == 1.0) {
-                        detectors.whole(grey, dets, 0.0);
+                if (task < kWholeTasks) {
+                    const double at = task == 0 ? wholeScale : wholeScale * std::pow(5.0 / 6.0, kFirstLevels);
+                    if (at == 1.0) {
+                        detectors.first(grey, dets, 0.0);
+                    } else if (task == 0) {
+                        detectors.first(scaled(grey, at), dets, 0.0);
                     } else {
-                        detectors.whole(scaled(grey, wholeScale), dets, 0.0);
+                        detectors.whole(scaled(grey, at), dets, 0.0);
                     }
                     for (dlib::rect_detection& d : dets) {
-                        d.rect = dlib::scale_rect(d.rect, 1.0 / wholeScale);
+                        d.rect = dlib::scale_rect(d.rect, 1.0 / at);
                     }
                 } else {
-                    const QRect& region = regions[task - 1];
+                    const QRect& region = regions[task - kWholeTasks];
                     const auto part = dlib::sub_image(
                         grey, dlib::rectangle(region.left(), region.top(), region.right(), region.bottom()));
                     detectors.near(scaled(part, scale), dets, 0.0);
@@ -360,6 +383,9 @@ std::vector<FoundFace> FaceFinder::Find(const RgbPicture& picture, int threads)
         work(0);
         if (beside.joinable()) {
             beside.join();
+        }
+        if (stopped()) {
+            return faces;
         }
         found = std::move(seen[0]);
         found.insert(found.end(), seen[1].begin(), seen[1].end());
