@@ -254,9 +254,10 @@ void BM_Analysis(benchmark::State& state)
 }
 BENCHMARK(BM_Analysis)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The individual input opening a photo the album has not analysed: the analysis on both cores, then
-// the decode its face crops come from (FaceStrip), against the second the user may wait. Reading the
-// models, once for the screen, is given apart.
+// The individual input opening a photo the album has not analysed: the search on both cores for the
+// faces the photo's own size shows, then the decode its face crops come from (FaceStrip), against the
+// second the user may wait. The small faces are looked for after the input opens, beside it: the time
+// until they join the row is given apart, as is reading the models, once for the screen.
 void BM_InputOpen(benchmark::State& state)
 {
     QString error;
@@ -266,14 +267,32 @@ void BM_InputOpen(benchmark::State& state)
         }
     });
     double total = 0;
+    double smallTotal = 0;
     for (auto _ : state) {
-        const double seconds = Bench_Seconds([] {
-            const std::optional<std::vector<FoundPhotoFace>> found = g_analyser->Analyse(g_photo, 2);
-            if (!found || found->size() != kFaces) {
-                fail("the input does not find the four faces");
+        std::optional<std::vector<FoundPhotoFace>> large;
+        const double seconds = Bench_Seconds([&large] {
+            large = g_analyser->Analyse(g_photo, 2, FaceReach::Large);
+            if (!large || large->empty()) {
+                fail("the input finds no face as it opens");
             }
             benchmark::DoNotOptimize(
                 Zel_DecodePicture(g_photo, kPhoto.scaled(2000, 2000, Qt::KeepAspectRatio)));
+        });
+        smallTotal += Bench_Seconds([&large] {
+            const std::optional<std::vector<FoundPhotoFace>> small =
+                g_analyser->Analyse(g_photo, 2, FaceReach::Small);
+            if (!small) {
+                fail("the small faces' search fails");
+            }
+            size_t added = 0;
+            for (const FoundPhotoFace& f : *small) {
+                added += std::none_of(large->begin(), large->end(), [&f](const FoundPhotoFace& l) {
+                    return l.box.contains(f.box.center()) || f.box.contains(l.box.center());
+                });
+            }
+            if (large->size() + added != kFaces) {
+                fail("the input does not find the four faces");
+            }
         });
         total += seconds;
         state.SetIterationTime(seconds);
@@ -282,6 +301,7 @@ void BM_InputOpen(benchmark::State& state)
     state.SetLabel(g_finder->ScanVariant().toStdString());
     state.counters["load_models_ms"] = 1000 * loadSeconds;
     state.counters["input_open_ms"] = 1000 * mean;
+    state.counters["input_small_faces_ms"] = 1000 * smallTotal / double(state.iterations());
     state.counters["ratio_input_open_vs_second"] = mean / 1.0;
 }
 BENCHMARK(BM_InputOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

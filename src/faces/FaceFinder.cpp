@@ -134,7 +134,17 @@ double FaceFinder::WorkingScale(int width, int height)
     return std::min(kMostEnlarged, std::sqrt(kWorkingPixels / pixels));
 }
 
-std::vector<FoundFace> FaceFinder::Find(const RgbPicture& picture, int threads)
+static_assert(int(FaceReach::All) == kFaceScanAll && int(FaceReach::Large) == kFaceScanLarge &&
+              int(FaceReach::Small) == kFaceScanSmall);
+
+bool FaceFinder::SearchesSmallApart(const QSize& natural)
+{
+    const double scale = WorkingScale(natural.width(), natural.height());
+    return FaceScanInSteps(double(natural.width()) * natural.height() * scale * scale);
+}
+
+std::vector<FoundFace> FaceFinder::Find(const RgbPicture& picture, int threads, FaceReach reach,
+                                        const std::atomic<bool>* stop)
 {
     std::vector<FoundFace> faces;
     if (picture.pixels == nullptr || picture.width <= 0 || picture.height <= 0) {
@@ -143,8 +153,11 @@ std::vector<FoundFace> FaceFinder::Find(const RgbPicture& picture, int threads)
     const QSize natural = picture.natural.isEmpty() ? QSize(picture.width, picture.height) : picture.natural;
     const double toNatural = double(natural.width()) / picture.width;
     const double scale = WorkingScale(natural.width(), natural.height()) * toNatural;
-    const std::vector<FaceScanHit> found =
-        m->scan->Scan({picture.pixels, picture.width, picture.height, picture.stride, scale, threads});
+    const std::vector<FaceScanHit> found = m->scan->Scan(
+        {picture.pixels, picture.width, picture.height, picture.stride, scale, threads, int(reach), stop});
+    if (stop != nullptr && stop->load()) {
+        return faces;
+    }
     const RgbView view{picture};
     const QRect whole(QPoint(0, 0), natural);
     for (const FaceScanHit& hit : found) {

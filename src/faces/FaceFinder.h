@@ -10,6 +10,7 @@
 #include <QSize>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -32,6 +33,11 @@ struct FoundFace {
     FaceChip chip;    // 150x150, eyes level, for FaceDescriber
 };
 
+// Which faces a search looks for. A user who waits sees the faces the photo's own size shows first
+// (Large), and those of a large photo that are found only on its enlargements (about 40 to 64 pixels
+// wide in 12 megapixels: Small) a moment later; All is both, each face once.
+enum class FaceReach { All, Large, Small };
+
 class FaceFinder {
 public:
     // The landmark model (68 points); nullptr with *error set when it cannot be read.
@@ -40,9 +46,15 @@ public:
     static QString DefaultLandmarksPath();
     ~FaceFinder();
 
-    // Every face of the picture, left to right. Not thread-safe: one finder per thread. With two
-    // threads, the search uses a second one beside the caller's (for a user who waits).
-    std::vector<FoundFace> Find(const RgbPicture& picture, int threads = 1);
+    // Every face of the picture within reach, left to right. Not thread-safe: one finder per thread.
+    // With two threads, the search uses a second one beside the caller's (for a user who waits).
+    // When *stop turns true the search ends early, with what it found so far.
+    std::vector<FoundFace> Find(const RgbPicture& picture, int threads = 1, FaceReach reach = FaceReach::All,
+                                const std::atomic<bool>* stop = nullptr);
+
+    // Whether a photo of this natural size has small faces to look for apart (FaceReach::Small);
+    // otherwise FaceReach::Large finds them all.
+    static bool SearchesSmallApart(const QSize& natural);
     // Which build of the search this finder runs: "avx2" or "baseline" (see FaceScanChoice).
     QString ScanVariant() const;
 

@@ -22,6 +22,9 @@ namespace {
 // plaster and other skin-like hues, gains nothing (3.2-3.6 s before and after): there, only the
 // second thread of the individual input helps (2.5-3.1 s).
 constexpr int kNearLevels = 3;
+// The whole picture's search is two tasks, about even, so that two threads share it: its first two
+// levels, and the rest of the pyramid from the third down.
+constexpr int kFirstLevels = 2;
 constexpr double kWholeScanPixels = 8e6;
 // Skin is looked for in cells of this many of the picture's pixels...
 constexpr int kSkinCell = 8;
@@ -164,22 +167,30 @@ std::vector<dlib::rectangle> nearRegions(const FaceScanPicture& picture)
 
 } // namespace
 
-// One thread's detectors (each holds the pyramid it scans): the whole pyramid, and the near levels.
+bool FaceScanInSteps(double workingPixels)
+{
+    return workingPixels > kWholeScanPixels;
+}
+
+// One thread's detectors (each holds the pyramid it scans): the whole pyramid, the near levels, and
+// the two levels the whole picture's search starts with.
 struct FaceScanner::Detectors {
-    Detectors()
+    Detectors() : near(levels(kNearLevels)), first(levels(kFirstLevels)) {}
+    // The same filters, stopped after a few levels.
+    dlib::frontal_face_detector levels(unsigned long count) const
     {
-        // The same filters, stopped after the near levels.
         dlib::scan_fhog_pyramid<dlib::pyramid_down<6>> scanner;
         scanner.copy_configuration(whole.get_scanner());
-        scanner.set_max_pyramid_levels(kNearLevels);
+        scanner.set_max_pyramid_levels(count);
         std::vector<dlib::frontal_face_detector::feature_vector_type> filters;
         for (unsigned long i = 0; i < whole.num_detectors(); ++i) {
             filters.push_back(whole.get_w(i));
         }
-        near = dlib::frontal_face_detector(scanner, whole.get_overlap_tester(), filters);
+        return dlib::frontal_face_detector(scanner, whole.get_overlap_tester(), filters);
     }
     dlib::frontal_face_detector whole = dlib::get_frontal_face_detector();
     dlib::frontal_face_detector near;
+    dlib::frontal_face_detector first;
 };
 
 FaceScanner::FaceScanner() : m_detectors(std::make_unique<Detectors[]>(2)) {}
@@ -195,7 +206,11 @@ const std::vector<FaceScanHit>& FaceScanner::Scan(const FaceScanPicture& picture
     std::vector<dlib::rect_detection> found;
     const dlib::array2d<unsigned char> grey = greyPicture(picture);
     const double workingPixels = double(picture.width) * picture.height * scale * scale;
-    if (workingPixels <= kWholeScanPixels) {
+    const auto stopped = [&picture] { return picture.stop != nullptr && picture.stop->load(); };
+    if (!FaceScanInSteps(workingPixels)) {
+        if (picture.reach == kFaceScanSmall) {
+            return m_hits;
+        }
         m_detectors[0].whole(scaled(grey, scale), found, 0.0);
         for (dlib::rect_detection& d : found) {
             d.rect = dlib::scale_rect(d.rect, 1.0 / scale);
@@ -207,25 +222,31 @@ const std::vector<FaceScanHit>& FaceScanner::Scan(const FaceScanPicture& picture
         if (std::abs(wholeScale - 1.0) < 0.06) {
             wholeScale = 1.0;
         }
-        const std::vector<dlib::rectangle> regions = nearRegions(picture);
+        const std::vector<dlib::rectangle> regions =
+            picture.reach == kFaceScanLarge ? std::vector<dlib::rectangle>{} : nearRegions(picture);
         // The whole picture first, then the regions, each taken by the next thread free.
-        std::atomic<size_t> next{0};
+        constexpr size_t kWholeTasks = 2;
+        const size_t tasks = kWholeTasks + regions.size();
+        std::atomic<size_t> next{picture.reach == kFaceScanSmall ? kWholeTasks : 0};
         std::vector<dlib::rect_detection> seen[2];
         auto work = [&](int k) {
             Detectors& detectors = m_detectors[size_t(k)];
-            for (size_t task = next++; task <= regions.size(); task = next++) {
+            for (size_t task = next++; task < tasks && !stopped(); task = next++) {
                 std::vector<dlib::rect_detection> dets;
-                if (task == 0) {
-                    if (wholeScale == 1.0) {
-                        detectors.whole(grey, dets, 0.0);
+                if (task < kWholeTasks) {
+                    const double at = task == 0 ? wholeScale : wholeScale * std::pow(5.0 / 6.0, kFirstLevels);
+                    if (at == 1.0) {
+                        detectors.first(grey, dets, 0.0);
+                    } else if (task == 0) {
+                        detectors.first(scaled(grey, at), dets, 0.0);
                     } else {
-                        detectors.whole(scaled(grey, wholeScale), dets, 0.0);
+                        detectors.whole(scaled(grey, at), dets, 0.0);
                     }
                     for (dlib::rect_detection& d : dets) {
-                        d.rect = dlib::scale_rect(d.rect, 1.0 / wholeScale);
+                        d.rect = dlib::scale_rect(d.rect, 1.0 / at);
                     }
                 } else {
-                    const dlib::rectangle& region = regions[task - 1];
+                    const dlib::rectangle& region = regions[task - kWholeTasks];
                     detectors.near(scaled(dlib::sub_image(grey, region), scale), dets, 0.0);
                     for (dlib::rect_detection& d : dets) {
                         d.rect = dlib::translate_rect(dlib::scale_rect(d.rect, 1.0 / scale), region.left(),
@@ -242,6 +263,9 @@ const std::vector<FaceScanHit>& FaceScanner::Scan(const FaceScanPicture& picture
         work(0);
         if (beside.joinable()) {
             beside.join();
+        }
+        if (stopped()) {
+            return m_hits;
         }
         found = std::move(seen[0]);
         found.insert(found.end(), seen[1].begin(), seen[1].end());

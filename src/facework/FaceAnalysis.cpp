@@ -195,8 +195,10 @@ std::unique_ptr<FaceAnalyser> FaceAnalyser::Load(QString* error)
     return analyser;
 }
 
-std::optional<std::vector<FoundPhotoFace>> FaceAnalyser::Analyse(const QString& path, int threads)
+std::optional<std::vector<FoundPhotoFace>>
+FaceAnalyser::Analyse(const QString& path, int threads, FaceReach reach, const std::atomic<bool>* stop)
 {
+    const std::lock_guard busy(m_busy);
     const QSize natural = path.isEmpty() ? QSize() : Zel_PictureSize(path);
     if (natural.isEmpty()) {
         return std::nullopt;
@@ -206,8 +208,12 @@ std::optional<std::vector<FoundPhotoFace>> FaceAnalyser::Analyse(const QString& 
         return std::nullopt;
     }
     image = std::move(image).convertToFormat(QImage::Format_RGB888);
-    const std::vector<FoundFace> found = m_finder->Find(
-        {image.constBits(), image.width(), image.height(), image.bytesPerLine(), natural}, threads);
+    const std::vector<FoundFace> found =
+        m_finder->Find({image.constBits(), image.width(), image.height(), image.bytesPerLine(), natural},
+                       threads, reach, stop);
+    if (stop != nullptr && stop->load()) {
+        return std::nullopt;
+    }
     std::vector<FaceChip> chips;
     chips.reserve(found.size());
     for (const FoundFace& face : found) {

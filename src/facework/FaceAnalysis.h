@@ -4,6 +4,7 @@
 // on with the photos that have no rows yet. What the family entered as a photo's persons names its
 // faces where that leaves no doubt.
 
+#include "faces/FaceFinder.h"
 #include "facework/FaceTable.h"
 
 #include <QString>
@@ -11,10 +12,10 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 class FaceDescriber;
-class FaceFinder;
 class Zel_DBAccess;
 
 // Decodes a photo and finds and describes its faces: what tomorie-faces prints, as the album keeps it.
@@ -24,12 +25,16 @@ public:
     static std::unique_ptr<FaceAnalyser> Load(QString* error);
     ~FaceAnalyser();
 
-    // The photo's faces left to right; nullopt when it cannot be decoded. Not thread-safe. The
-    // search takes a second thread when `threads` is 2: for a user who waits on it.
-    std::optional<std::vector<FoundPhotoFace>> Analyse(const QString& path, int threads = 1);
+    // The photo's faces within reach, left to right; nullopt when it cannot be decoded, or when *stop
+    // turned true meanwhile. Calls from several threads take turns. The search takes a second thread
+    // when `threads` is 2: for a user who waits on it.
+    std::optional<std::vector<FoundPhotoFace>> Analyse(const QString& path, int threads = 1,
+                                                       FaceReach reach = FaceReach::All,
+                                                       const std::atomic<bool>* stop = nullptr);
 
 private:
     FaceAnalyser();
+    std::mutex m_busy;
     std::unique_ptr<FaceFinder> m_finder;
     std::unique_ptr<FaceDescriber> m_describer;
 };

@@ -13,6 +13,7 @@
 #include "store/AlbumStore.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -21,7 +22,9 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QTimer>
 #include <QToolButton>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -73,7 +76,11 @@ FaceStrip::FaceStrip(QWidget* form, Zel_DBAccess& db, PersonPicker* picker, int 
     connect(m_picker, &PersonPicker::personsChanged, this, [this] { refresh(); });
 }
 
-FaceStrip::~FaceStrip() = default;
+FaceStrip::~FaceStrip()
+{
+    // The search ends at its next step, on its own: the screen does not wait for it.
+    stopSmallFaces();
+}
 
 void FaceStrip::readNames()
 {
@@ -124,11 +131,24 @@ std::optional<std::vector<FaceRow>> FaceStrip::analyse(const QString& path,
     }
     QElapsedTimer timer;
     timer.start();
-    // The user waits with the busy pointer: both cores.
-    const std::optional<std::vector<FoundPhotoFace>> found = analyser->Analyse(path, 2);
+    // The user waits with the busy pointer: both cores, for the faces the photo's own size shows.
+    const bool steps = FaceFinder::SearchesSmallApart(Zel_PictureSize(path));
+    const Found found = analyser->Analyse(path, 2, steps ? FaceReach::Large : FaceReach::All);
     m_analysisMs = timer.elapsed();
     if (!found) {
         return std::nullopt;
+    }
+    if (steps) {
+        // Stored with the small ones, as one analysis.
+        lookForSmallFaces(path, photo);
+        std::vector<FaceRow> rows;
+        for (const FoundPhotoFace& f : *found) {
+            FaceRow row;
+            row.box = f.box;
+            row.descriptor = f.descriptor;
+            rows.push_back(row);
+        }
+        return rows;
     }
     if (photo) {
         // Stored as the background job would, so that the faces can be named.
@@ -151,6 +171,7 @@ std::optional<std::vector<FaceRow>> FaceStrip::analyse(const QString& path,
 
 void FaceStrip::Open(const QString& path, int turn, const QDate& taken)
 {
+    stopSmallFaces();
     m_turn = turn;
     m_taken = taken;
     m_faces.clear();
@@ -175,14 +196,139 @@ void FaceStrip::Open(const QString& path, int turn, const QDate& taken)
             cropFaces(file);
         }
     }
-    if (file.isEmpty() || !rows) {
+    showNote(file.isEmpty() || !rows);
+    suggest();
+    rebuild();
+}
+
+void FaceStrip::showNote(bool failed)
+{
+    if (failed) {
         m_note->setText(u"顔を調べられません"_s);
+    } else if (m_small != nullptr) {
+        m_note->setText(u"小さな顔を探しています…"_s);
     } else {
         m_note->setText(m_faces.empty() ? u"顔は見つかりません"_s : QString());
     }
     m_note->setVisible(!m_note->text().isEmpty());
+}
+
+void FaceStrip::lookForSmallFaces(const QString& file, const std::optional<AlbumPhoto>& photo)
+{
+    m_smallFile = file;
+    m_smallPhoto = photo;
+    m_stopSmall = std::make_shared<std::atomic<bool>>(false);
+    m_small = new QFutureWatcher<Found>(this);
+    connect(m_small, &QFutureWatcherBase::finished, this, [this] { takeSmallFaces(false); });
+    // The models and the flag live as long as the search, whatever becomes of the screen.
+    m_small->setFuture(QtConcurrent::run([models = m_analyser, stop = m_stopSmall, file]() -> Found {
+        FaceAnalyser* analyser = models->Analyser();
+        if (analyser == nullptr) {
+            return std::nullopt;
+        }
+        return analyser->Analyse(file, 2, FaceReach::Small, stop.get());
+    }));
+}
+
+void FaceStrip::stopSmallFaces()
+{
+    if (m_small == nullptr) {
+        return;
+    }
+    m_stopSmall->store(true);
+    m_small->disconnect(this);
+    // The search itself goes on to its next step: the watcher must not wait for it.
+    m_small->setParent(nullptr);
+    m_small->deleteLater();
+    m_small = nullptr;
+}
+
+void FaceStrip::WaitForSmallFaces()
+{
+    if (m_small == nullptr) {
+        return;
+    }
+    const Zel_BusyPointer busy;
+    m_small->waitForFinished();
+    takeSmallFaces(true);
+}
+
+void FaceStrip::takeSmallFaces(bool now)
+{
+    if (m_small == nullptr || !m_small->isFinished()) {
+        return;
+    }
+    // A face's menu or a dialog open over the screen holds a face button: the row changes after it.
+    const bool busy = QApplication::activePopupWidget() != nullptr ||
+                      (QApplication::activeModalWidget() != nullptr &&
+                       QApplication::activeModalWidget() != m_form->window());
+    if (busy && !now) {
+        QTimer::singleShot(300, this, [this] { takeSmallFaces(false); });
+        return;
+    }
+    const Found found = m_small->result();
+    m_small->deleteLater();
+    m_small = nullptr;
+    m_stopSmall.reset();
+    mergeSmallFaces(found.value_or(std::vector<FoundPhotoFace>{}));
+    showNote(!found);
+    Q_EMIT smallFacesDone();
+}
+
+void FaceStrip::mergeSmallFaces(const std::vector<FoundPhotoFace>& found)
+{
+    // A face the first search found is not found again: the small search may see it too.
+    std::vector<FoundPhotoFace> all;
+    for (const Face& face : m_faces) {
+        all.push_back({face.row.box, face.row.descriptor});
+    }
+    const std::size_t before = all.size();
+    for (const FoundPhotoFace& f : found) {
+        const bool seen = std::any_of(all.begin(), all.end(), [&](const FoundPhotoFace& a) {
+            return a.box.contains(f.box.center()) || f.box.contains(a.box.center());
+        });
+        if (!seen) {
+            all.push_back(f);
+        }
+    }
+    for (std::size_t i = before; i < all.size(); ++i) {
+        FaceRow row;
+        row.box = all[i].box;
+        row.descriptor = all[i].descriptor;
+        m_faces.push_back({row, {}, Choice::None, 0, {}});
+    }
+    if (m_smallPhoto) {
+        // The album's photo keeps the whole analysis; its rows give the faces their ids.
+        const FacesStored stored = F_StorePhotoFaces(m_db, *m_smallPhoto, all);
+        const auto rows = stored == FacesStored::Stored || stored == FacesStored::AlreadyAnalysed
+                              ? F_PhotoFaces(m_db, *m_smallPhoto)
+                              : std::nullopt;
+        for (Face& face : m_faces) {
+            for (const FaceRow& row : rows.value_or(std::vector<FaceRow>{})) {
+                if (row.box == face.row.box) {
+                    face.row.id = row.id;
+                }
+            }
+        }
+    }
+    if (all.size() == before) {
+        return;
+    }
+    // The keyboard stays on the face it was on.
+    QRect focused;
+    for (std::size_t i = 0; i < m_buttons.size() && i < m_faces.size(); ++i) {
+        if (m_form->window()->focusWidget() == m_buttons[i]) {
+            focused = m_faces[i].row.box;
+        }
+    }
+    cropFaces(m_smallFile);
     suggest();
     rebuild();
+    for (std::size_t i = 0; i < m_buttons.size() && i < m_faces.size(); ++i) {
+        if (!focused.isNull() && m_faces[i].row.box == focused) {
+            m_buttons[i]->setFocus();
+        }
+    }
 }
 
 void FaceStrip::cropFaces(const QString& file)
@@ -312,6 +458,8 @@ void FaceStrip::rebuild()
         connect(nobody, &QAction::triggered, this, [this, k] { Nobody(k); });
         button->setMenu(menu);
         layout->insertWidget(k, button);
+        // Shown now, not when the layout gets to it: the keyboard may be given to it at once.
+        button->show();
         m_buttons.push_back(button);
     }
     refresh();
@@ -421,6 +569,8 @@ void FaceStrip::Store()
     if (G_Lock == 1) {
         return;
     }
+    // The album's faces get their ids when the whole photo has been searched.
+    WaitForSmallFaces();
     for (const Face& face : m_faces) {
         if (face.row.id == 0 || face.choice == Choice::None) {
             continue;

@@ -12,11 +12,13 @@
 #include "store/Fingerprint.h"
 
 #include <QDate>
+#include <QFutureWatcher>
 #include <QHash>
 #include <QImage>
 #include <QObject>
 #include <QVector>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -39,8 +41,12 @@ public:
     ~FaceStrip() override;
 
     // Reads the photo's faces (analysing the file when the album has none for it) and suggests
-    // persons for them on the given date (invalid: no age is weighed).
+    // persons for them on the given date (invalid: no age is weighed). The small faces of a large
+    // photo are looked for after it opens, beside the screen, and join the row when found.
     void Open(const QString& path, int turn, const QDate& taken);
+    // Whether small faces are still being looked for; waits for them.
+    bool LookingForSmallFaces() const { return m_small != nullptr; }
+    void WaitForSmallFaces();
     // The photo's date changed in the boxes.
     void SetDate(const QDate& taken);
     // The user turned the photo.
@@ -59,6 +65,11 @@ public:
     // The analysis at opening: its time, and whether one ran.
     qint64 AnalysisMs() const { return m_analysisMs; }
 
+Q_SIGNALS:
+    // The small faces' search ended and the row holds what it found.
+    void smallFacesDone();
+
+public:
     // The actions of face k (also reached through its button's menu).
     void Accept(int k);
     void Other(int k);
@@ -74,8 +85,16 @@ private:
         std::vector<FaceSuggestion> suggestions;
     };
 
+    using Found = std::optional<std::vector<FoundPhotoFace>>;
+
     std::optional<AlbumPhoto> registeredPhoto(const QString& path);
     std::optional<std::vector<FaceRow>> analyse(const QString& path, const std::optional<AlbumPhoto>& photo);
+    void lookForSmallFaces(const QString& file, const std::optional<AlbumPhoto>& photo);
+    void stopSmallFaces();
+    // now: even while a menu or a dialog is open (the caller waited for the search).
+    void takeSmallFaces(bool now);
+    void mergeSmallFaces(const std::vector<FoundPhotoFace>& found);
+    void showNote(bool failed);
     void cropFaces(const QString& path);
     void suggest();
     void rebuild();
@@ -101,4 +120,10 @@ private:
     int m_turn = 0;
     QDate m_taken;
     qint64 m_analysisMs = -1;
+
+    // The search for small faces running beside the screen, and what it needs when it ends.
+    QFutureWatcher<Found>* m_small = nullptr;
+    std::shared_ptr<std::atomic<bool>> m_stopSmall;
+    QString m_smallFile;
+    std::optional<AlbumPhoto> m_smallPhoto;
 };

@@ -8,6 +8,7 @@
 
 #include "facework/FaceAnalysis.h"
 #include "facework/FaceTable.h"
+#include "input/FaceStrip.h"
 #include "store/AlbumEntry.h"
 #include "store/AlbumStore.h"
 
@@ -15,7 +16,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QPainter>
+#include <QSignalSpy>
 #include <QToolButton>
+
+#include <algorithm>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 using namespace input_test;
@@ -178,6 +185,82 @@ TEST_F(FaceInput, PhotosWithoutFacesYetAreAnalysedWhenTheInputOpens)
     openStored(5);
     EXPECT_EQ(faceTexts(), QStringList({u"バイデン"_s}));
     EXPECT_EQ(named(5), (std::vector<std::pair<int, FaceHow>>{{0, FaceHow::Unnamed}}));
+}
+
+// A 12-megapixel group: Obama near (a face of 300 pixels), Biden far at the right (40 pixels, found
+// only on the photo's enlargements).
+void writeNearAndFar(const QString& path)
+{
+    QString error;
+    const std::unique_ptr<FaceAnalyser> analyser = FaceAnalyser::Load(&error);
+    ASSERT_TRUE(analyser) << error.toStdString();
+    QImage group(4000, 3000, QImage::Format_RGB888);
+    group.fill(QColor(110, 120, 100));
+    QPainter painter(&group);
+    for (const auto& [file, width, at] :
+         {std::tuple{u"obama-1.jpg"_s, 300, QPoint(600, 900)}, {u"biden-1.jpg"_s, 40, QPoint(3200, 1300)}}) {
+        const auto found = analyser->Analyse(kFaces + file);
+        ASSERT_TRUE(found && found->size() == 1) << file.toStdString();
+        const double scale = double(width) / found->front().box.width();
+        // Made smaller beforehand: QImage averages the pixels, where QPainter would alias a 40-pixel face.
+        const QImage portrait = QImage(kFaces + file)
+                                    .scaled(QImage(kFaces + file).size() * scale, Qt::IgnoreAspectRatio,
+                                            Qt::SmoothTransformation);
+        painter.drawImage(at - found->front().box.topLeft() * scale, portrait);
+    }
+    painter.end();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    ASSERT_TRUE(group.save(path, "JPG", 92));
+}
+
+// The input of a large photo opens with the faces its own size shows; the small ones join the row
+// when found, keeping what the user chose meanwhile, and the album stores the whole analysis once.
+TEST_F(FaceInput, SmallFacesJoinTheRowAfterItOpens)
+{
+    const AlbumPhoto stored = albumPhoto(8);
+    writeNearAndFar(stored.path());
+    PhotoValues values{stored.yy, stored.mm, stored.dd, kWhat, u" "_s, {}, 0};
+    ASSERT_TRUE(F_InsertPhoto(m_db, values, stored.serial, u"0"_s, stored.type));
+
+    openStored(8);
+    auto* strip = screen()->findChild<FaceStrip*>();
+    ASSERT_NE(strip, nullptr);
+    ASSERT_TRUE(strip->LookingForSmallFaces());
+    EXPECT_EQ(faceTexts(), QStringList({u"オバマ"_s}));
+    EXPECT_EQ(control<QLabel>(u"LabelFaceNote"_s)->text(), u"小さな顔を探しています…"_s);
+    EXPECT_FALSE(F_PhotoFaces(m_db, stored)) << "half an analysis is not stored";
+    act(u"FaceAccept(0)"_s);
+    control<QToolButton>(u"Face(0)"_s)->setFocus();
+    ASSERT_EQ(screen()->focusWidget(), control<QToolButton>(u"Face(0)"_s));
+
+    QSignalSpy done(strip, &FaceStrip::smallFacesDone);
+    ASSERT_TRUE(done.wait(120000));
+    EXPECT_EQ(faceTexts().size(), 2);
+    EXPECT_EQ(faceTexts().front(), u"✓オバマ"_s);
+    EXPECT_EQ(screen()->focusWidget(), control<QToolButton>(u"Face(0)"_s));
+    EXPECT_TRUE(control<QLabel>(u"LabelFaceNote"_s)->text().isEmpty());
+    click(u"S_End"_s);
+    auto who = named(8);
+    std::sort(who.begin(), who.end());
+    EXPECT_EQ(who, (std::vector<std::pair<int, FaceHow>>{{0, FaceHow::Unnamed}, {kObama, FaceHow::ByUser}}));
+
+    // Saved before the small faces came: the save waits for them, and stores every face.
+    const AlbumPhoto early = albumPhoto(9);
+    ASSERT_TRUE(QFile::copy(stored.path(), early.path()));
+    ASSERT_TRUE(F_InsertPhoto(m_db, values, early.serial, u"0"_s, early.type));
+    openStored(9);
+    act(u"FaceAccept(0)"_s);
+    click(u"S_End"_s);
+    EXPECT_EQ(faces(9).size(), 2u);
+
+    // Closed and opened on another photo while searching: the search stops, nothing half is stored.
+    const AlbumPhoto left = albumPhoto(10);
+    ASSERT_TRUE(QFile::copy(stored.path(), left.path()));
+    ASSERT_TRUE(F_InsertPhoto(m_db, values, left.serial, u"0"_s, left.type));
+    openStored(10);
+    openStored(6);
+    EXPECT_EQ(faceTexts().size(), 2);
+    EXPECT_FALSE(F_PhotoFaces(m_db, left));
 }
 
 TEST_F(FaceInput, TheLockRefusesEveryFaceChange)
