@@ -3,7 +3,7 @@
 # and records what Orca would speak. No sound card or speech synthesizer is needed: Orca's debug log
 # notes every utterance ("SPEECH OUTPUT") whether or not a synthesizer takes it.
 #
-#   scripts/orca-session.sh BUILD-DIR OUT-DIR DRIVER
+#   scripts/orca-session.sh BUILD-DIR OUT-DIR DRIVER [SET-UP]
 #
 # DRIVER is a bash file sourced once the menu is up. It drives the program with these helpers:
 #   key KEY...      xdotool key names (Tab, Down, space, Return, ctrl+Home ...), one after another
@@ -11,9 +11,12 @@
 #   step TITLE      starts a new step in the transcript
 #   shot NAME       screenshot OUT-DIR/NAME.png
 #   pause [SECONDS] lets Orca catch up (default 3)
+#   refocus TITLE   gives the keyboard back to the window of that title (after a message box)
 # OUT-DIR receives orca.log (Orca's full debug log), speech.txt (what Orca spoke, step by step),
 # app.log (the program's own output) and the screenshots. DISPLAY defaults to :94 (started when not
-# running). Each session works on a new album, OUT-DIR/album, with the rows of tests/orca/album.sql.
+# running). Each session works on a new album, OUT-DIR/album, with the rows of tests/orca/album.sql;
+# SET-UP, a script given the album folder, adds what a driver needs beyond them before the program starts.
+# The driver finds the album folder in $album.
 set -euo pipefail
 
 if [ "${1:-}" = "--inside" ]; then
@@ -25,7 +28,10 @@ if [ "${1:-}" = "--inside" ]; then
     # Orca without its first-run set-up; key echo and character echo are Orca's defaults.
     prefs="$out/orca-prefs"
     mkdir -p "$prefs"
-    orca --replace -u "$prefs" --debug-file "$out/orca.log" >"$out/orca.out" 2>&1 &
+    # No speech server: a speech-dispatcher without a sound card hangs Orca at its first utterance,
+    # and the log is all that is wanted.
+    SPEECHD_ADDRESS="unix_socket:$out/no-speech.sock" SPEECHD_CMD=/bin/false \
+        orca --replace -u "$prefs" --debug-file "$out/orca.log" >"$out/orca.out" 2>&1 &
     orca=$!
     sleep 4
     (cd "$album" && QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 QT_QPA_PLATFORM=xcb \
@@ -61,6 +67,14 @@ if [ "${1:-}" = "--inside" ]; then
         done
     }
     typetext() { xdotool type --delay 300 "$1"; }
+    # With no window manager, closing a message box leaves no window with the keyboard; a person's
+    # desktop gives it back to the window below.
+    refocus() {
+        local w
+        w=$(xdotool search --onlyvisible --name "$1" | tail -n 1)
+        xdotool windowfocus --sync "$w" 2>/dev/null || xdotool windowfocus "$w"
+        sleep 1
+    }
     shot() { import -window root "$out/$1.png"; }
     : >"$out/speech.txt"
     flush
@@ -80,6 +94,7 @@ fi
 build=$(realpath "$1")
 out=$2
 driver=$(realpath "$3")
+setup=${4:+$(realpath "$4")}
 export DISPLAY=${DISPLAY:-:94}
 mkdir -p "$out"
 out=$(realpath "$out")
@@ -93,6 +108,9 @@ fi
 # The persons, groups, whats and photos the drivers count on.
 python3 -c 'import sqlite3, sys; c = sqlite3.connect(sys.argv[1]); c.executescript(open(sys.argv[2]).read()); c.commit()' \
     "$album/zel.qmd" "$(dirname "$0")/../tests/orca/album.sql"
+if [ -n "$setup" ]; then
+    bash "$setup" "$album"
+fi
 export NO_AT_BRIDGE=0 GTK_MODULES=
 dbus-run-session -- "$0" --inside "$build" "$album" "$out" "$driver"
 cat "$out/speech.txt"

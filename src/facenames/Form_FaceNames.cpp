@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
@@ -139,6 +140,7 @@ void Form_FaceNames::buildControls()
         m_rows[r] = list;
         // Enter on a face shows its photo.
         connect(list, &QListWidget::itemActivated, this, &Form_FaceNames::S_Open_Click);
+        list->installEventFilter(this);
     }
 
     const int band = kRowTop + kRows * kRowPitch + 60;
@@ -426,6 +428,9 @@ void Form_FaceNames::showCurrent()
     }
     for (int r = 0; r < kRows; ++r) {
         const bool current = m_page * kRows + r == m_current;
+        // Only the current group's row is a Tab stop: Tab from it reaches だれ and the buttons with that
+        // group still current; the arrow keys move between the groups, the mouse takes any row.
+        m_rows[r]->setFocusPolicy(current ? Qt::StrongFocus : Qt::ClickFocus);
         QFont font = m_rowLabels[r]->font();
         font.setBold(current);
         m_rowLabels[r]->setFont(font);
@@ -650,6 +655,24 @@ void Form_FaceNames::S_Undo_Click()
     }
     m_undo = {};
     load();
+}
+
+bool Form_FaceNames::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && m_ready && m_current >= 0) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const int step = key->key() == Qt::Key_Up ? -1 : key->key() == Qt::Key_Down ? 1 : 0;
+        const int row = m_current % kRows;
+        if (step != 0 && key->modifiers() == Qt::NoModifier && watched == m_rows[row]) {
+            const int group = m_current + step;
+            if (group >= 0 && group < int(m_groups.size())) {
+                SetCurrentGroup(group);
+                m_rows[group % kRows]->setFocus(Qt::TabFocusReason);
+            }
+            return true;
+        }
+    }
+    return Zel_Screen::eventFilter(watched, event);
 }
 
 void Form_FaceNames::S_Prev_Click()

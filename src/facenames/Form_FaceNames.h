@@ -69,6 +69,10 @@ public Q_SLOTS:
     void S_Next_Click();
     void S_End_Click();
 
+protected:
+    // Up and Down on a group's row move to the group above or below, across pages.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     struct Group {
         std::vector<int> faces; // indices into m_faces

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTreeView>
 #include <QWidget>
 
 using namespace Qt::StringLiterals;
@@ -149,9 +150,45 @@ void choiceChanged(QComboBox* box)
     }
 }
 
+// The toolkit tells a list's current item as focused before the list itself; Orca then says the list
+// ("List with 3 items") and never the item the keys are on. The item is told again after the list.
+void viewFocused(QAbstractItemView* view)
+{
+    const QModelIndex current = view->currentIndex();
+    if (!current.isValid()) {
+        return;
+    }
+    // A tree's rows are counted as shown, its open branches' rows included.
+    int row = current.row();
+    if (const auto* tree = qobject_cast<const QTreeView*>(view)) {
+        row = 0;
+        for (QModelIndex above = tree->indexAbove(current); above.isValid();
+             above = tree->indexAbove(above)) {
+            ++row;
+        }
+    }
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view);
+    QAccessibleTableInterface* table = list ? list->tableInterface() : nullptr;
+    QAccessibleInterface* item = table ? table->cellAt(row, current.column()) : nullptr;
+    const int child = item ? list->indexOfChild(item) : -1;
+    if (child < 0) {
+        return;
+    }
+    QAccessibleEvent focus(view, QAccessible::Focus);
+    focus.setChild(child);
+    deliver(&focus);
+}
+
 // Every event the toolkit sends passes here on its way to the bus.
 void adjust(QAccessibleEvent* event)
 {
+    if (event->type() == QAccessible::Focus && event->child() < 0) {
+        if (auto* view = qobject_cast<QAbstractItemView*>(event->object())) {
+            deliver(event);
+            viewFocused(view);
+            return;
+        }
+    }
     if (event->type() == QAccessible::ValueChanged) {
         if (auto* choice = qobject_cast<QComboBox*>(event->object())) {
             deliver(event);

@@ -35,6 +35,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <memory>
 
@@ -327,6 +328,62 @@ TEST_F(AppTest, PasswordCharactersNeverReachTheBus)
         guard(e);
     }
     EXPECT_EQ(g_bus, (QStringList{u"+*"_s, u"-**"_s, u"-*** +**"_s, u"+c"_s, u"other"_s}));
+    QAccessible::installUpdateHandler(nullptr);
+    Zel_InstallBusHandler();
+}
+
+QStringList g_focused;
+
+void recordFocus(QAccessibleEvent* event)
+{
+    if (event->type() == QAccessible::Focus) {
+        QAccessibleInterface* focused = event->accessibleInterface();
+        g_focused << (focused ? focused->text(QAccessible::Name) : u"?"_s);
+    }
+}
+
+// A list or tree taking the focus is told before the item the keys are on, so that a screen reader
+// says the item last (the toolkit tells the item first, and Orca then says only the list). In a tree
+// the item is counted as shown: below its open parent and that parent's earlier children.
+TEST_F(AppTest, AListsFocusIsFollowedByItsCurrentItem)
+{
+    QDialog dialog;
+    auto* list = new QListWidget(&dialog);
+    list->setAccessibleName(u"一覧"_s);
+    list->addItems({u"太郎"_s, u"花子"_s, u"次郎"_s});
+    list->setCurrentRow(2);
+    auto* tree = new QTreeWidget(&dialog);
+    tree->setAccessibleName(u"木"_s);
+    tree->setHeaderHidden(true);
+    for (const QString& photo : {u"a.jpg"_s, u"b.jpg"_s}) {
+        auto* top = new QTreeWidgetItem(tree, {photo});
+        new QTreeWidgetItem(top, {photo + u" 太郎"_s});
+        new QTreeWidgetItem(top, {photo + u" 花子"_s});
+        top->setExpanded(true);
+    }
+    tree->setCurrentItem(tree->topLevelItem(1)->child(1));
+    auto* empty = new QListWidget(&dialog);
+    empty->setAccessibleName(u"空"_s);
+    ShowActive(&dialog);
+
+    QAccessible::installUpdateHandler(recordFocus);
+    Zel_InstallBusHandler();
+    const QAccessible::UpdateHandler guard = QAccessible::installUpdateHandler(nullptr);
+    QAccessible::installUpdateHandler(guard);
+    const struct {
+        QWidget* view;
+        QStringList told;
+    } cases[] = {
+        {list, {u"一覧"_s, u"次郎"_s}},
+        {tree, {u"木"_s, u"b.jpg 花子"_s}},
+        {empty, {u"空"_s}},
+    };
+    for (const auto& c : cases) {
+        g_focused.clear();
+        QAccessibleEvent focus(c.view, QAccessible::Focus);
+        guard(&focus);
+        EXPECT_EQ(g_focused, c.told) << c.view->accessibleName().toStdString();
+    }
     QAccessible::installUpdateHandler(nullptr);
     Zel_InstallBusHandler();
 }

@@ -1,6 +1,7 @@
 // The faces screen on an album of portraits: Obama named once by the user, the other faces unnamed.
 
 #include "FacePhotos.h"
+#include "ScreenDriver.h"
 #include "TestSupport.h"
 
 #include "db/Zel_ConstDef.h"
@@ -11,6 +12,7 @@
 #include "store/AlbumEntry.h"
 #include "store/AlbumStore.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -219,6 +221,46 @@ TEST_F(FaceNames, TakeOutNobodyAndTheLock)
     EXPECT_EQ(marked.at(4), nobody.at(4));
     EXPECT_EQ(marked.at(5).first, before.at(5).first) << "the photo's persons stay";
     EXPECT_EQ(form->findChild<QLabel*>(u"L_Unnamed"_s)->text(), u"名前のない顔: 3"_s);
+}
+
+// By keyboard alone any group can be named, not only the last row: Up and Down move between the groups,
+// Tab goes from the current group's row to だれ with that group still current (its suggestion in だれ),
+// Shift+Tab comes back to the same row.
+TEST_F(FaceNames, KeyboardReachesEveryGroup)
+{
+    auto form = open();
+    ShowActive(form.get());
+    auto* person = form->findChild<QComboBox*>(u"C_Person"_s);
+    auto row = [&](int r) { return form->findChild<QListWidget*>(u"L_Faces(%1)"_s.arg(r)); };
+    row(0)->setFocus();
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int group;
+        QString focused;
+    } steps[] = {
+        {Qt::Key_Down, Qt::NoModifier, 1, u"L_Faces(1)"_s},
+        {Qt::Key_Down, Qt::NoModifier, 1, u"L_Faces(1)"_s}, // the last group stays
+        {Qt::Key_Up, Qt::NoModifier, 0, u"L_Faces(0)"_s},
+        {Qt::Key_Tab, Qt::NoModifier, 0, u"C_Person"_s},
+        {Qt::Key_Backtab, Qt::ShiftModifier, 0, u"L_Faces(0)"_s},
+        {Qt::Key_Down, Qt::NoModifier, 1, u"L_Faces(1)"_s},
+        {Qt::Key_Right, Qt::NoModifier, 1, u"L_Faces(1)"_s},
+        {Qt::Key_Tab, Qt::NoModifier, 1, u"C_Person"_s},
+    };
+    for (const auto& s : steps) {
+        Key(s.key, s.modifiers);
+        EXPECT_EQ(form->CurrentGroup(), s.group) << QTest::toString(s.key);
+        ASSERT_TRUE(QApplication::focusWidget());
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), s.focused) << QTest::toString(s.key);
+    }
+    EXPECT_EQ(row(1)->currentRow(), 1) << "Right chose the second face";
+    EXPECT_EQ(person->currentIndex(), -1) << "Biden's group has no suggestion";
+    Key(Qt::Key_Backtab, Qt::ShiftModifier);
+    Key(Qt::Key_Up);
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(form->CurrentGroup(), 0);
+    EXPECT_EQ(person->currentText(), u"★ オバマ"_s);
 }
 
 // A photo that would hold more than 50 persons refuses the whole naming with the input's message;
