@@ -13,12 +13,14 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -202,6 +204,22 @@ void TileScreen::resizeEvent(QResizeEvent* event)
     if (m_laidOut) {
         S_Layout();
     }
+}
+
+void TileScreen::keyPressEvent(QKeyEvent* event)
+{
+    // Return and Enter act on the focused control only. A focused button takes them itself; what
+    // reaches the screen would press the dialog's first button (顔から人を提案), whatever had the
+    // focus. A menu button opens its menu, as Space and a click do.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        auto* button = qobject_cast<QToolButton*>(focusWidget());
+        if (button != nullptr && button->menu() != nullptr && button->isEnabled()) {
+            button->showMenu();
+        }
+        return;
+    }
+    Zel_Screen::keyPressEvent(event);
 }
 
 void TileScreen::closeEvent(QCloseEvent* event)

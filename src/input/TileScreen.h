@@ -45,6 +45,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void EscapePressed() override { S_End_Click(); }
+    void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
     QLabel* MakeLabel(const QString& name, const QString& text, QWidget* buddy);

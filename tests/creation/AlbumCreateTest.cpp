@@ -22,11 +22,14 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 using namespace Qt::StringLiterals;
 
@@ -131,6 +134,54 @@ TEST_F(AlbumCreate, EnterInTheFolderTreeOpensNoOtherScreen)
     QTest::keyClick(tree, Qt::Key_Enter);
     EXPECT_EQ(opened, 0);
     EXPECT_EQ(form->Folder(), QDir(source.path()).absolutePath());
+}
+
+// Return acts on the focused control only: it used to press the screen's first button,
+// 顔から人を提案, from a tile's 回す and every control that does not take Return itself.
+TEST_F(AlbumCreate, ReturnActsOnTheFocusedControlOnly)
+{
+    MakeSource(2);
+    Open();
+    ShowActive(form.get());
+    ShowFolder(source.path());
+    int opened = 0;
+    form->openCommonInput = [&opened](QWidget*) { ++opened; };
+    form->openIndividualInput = [&opened](QWidget*) { ++opened; };
+    form->openWhatRegister = [&opened](QWidget*) { ++opened; };
+    QMenu* turnMenu = Find<QToolButton>(form.get(), u"S_Turn(0)"_s)->menu();
+    int menus = 0;
+    QObject::connect(turnMenu, &QMenu::aboutToShow, turnMenu, [&menus, turnMenu] {
+        ++menus;
+        QTimer::singleShot(0, turnMenu, [turnMenu] { QTest::keyClick(turnMenu, Qt::Key_Escape); });
+    });
+    struct Case {
+        const char16_t* focus;
+        Qt::Key key;
+        int menus; // the turn menu opened
+    };
+    for (const Case& c : {Case{u"S_Turn(0)", Qt::Key_Enter, 1}, Case{u"S_Turn(0)", Qt::Key_Return, 1},
+                          Case{u"S_Turn(0)", Qt::Key_Space, 1}, Case{u"Option1(0)", Qt::Key_Return, 0},
+                          Case{u"お気に入り(0)", Qt::Key_Return, 0}, Case{u"T_YY", Qt::Key_Return, 0},
+                          Case{u"C_Ba", Qt::Key_Enter, 0}, Case{u"L_CpMv_List", Qt::Key_Return, 0}}) {
+        const QString name = QString::fromUtf16(c.focus);
+        SCOPED_TRACE(name.toStdString() + " key " + std::to_string(int(c.key)));
+        menus = 0;
+        // To the control itself: a closed menu leaves no active window here, with no window manager.
+        QWidget* control = Find<QWidget>(form.get(), name);
+        control->setFocus();
+        QTest::keyClick(control, c.key);
+        QApplication::processEvents();
+        EXPECT_EQ(menus, c.menus);
+        EXPECT_EQ(messages.texts(), QStringList{});
+        EXPECT_EQ(opened, 0);
+        ASSERT_NE(form->focusWidget(), nullptr);
+        EXPECT_EQ(form->focusWidget()->objectName(), name);
+    }
+    // A focused button still takes Return.
+    QWidget* button = Find<QWidget>(form.get(), u"B_FaceProposals"_s);
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Return);
+    EXPECT_EQ(messages.texts(), QStringList{u"人を提案する写真に、複写か移動の印を付けて下さい。"_s});
 }
 
 TEST_F(AlbumCreate, PagesOfThreeByTwoOverThirteenFiles)
