@@ -5,6 +5,7 @@
 #include "platform/Pictures.h"
 #include "platform/Twips.h"
 
+#include <QAccessible>
 #include <QFileInfo>
 #include <QHash>
 #include <QHeaderView>
@@ -12,6 +13,7 @@
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 using namespace Qt::StringLiterals;
 
@@ -109,8 +111,31 @@ Form_FaceProposals::Form_FaceProposals(QWidget* parent, const QVector<PhotoPropo
     m_tree->setFocus();
 }
 
-void Form_FaceProposals::L_Proposals_Change(QTreeWidgetItem* /*item*/)
+QAccessibleInterface* Form_FaceProposals::ItemCell(QTreeWidget* tree, const QTreeWidgetItem* item)
 {
+    // The accessible table counts the rows shown, from the top.
+    int row = 0;
+    for (QTreeWidgetItemIterator it(tree); *it != nullptr && *it != item; ++it) {
+        const QTreeWidgetItem* parent = (*it)->parent();
+        row += parent == nullptr || parent->isExpanded() ? 1 : 0;
+    }
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(tree);
+    QAccessibleTableInterface* table = view != nullptr ? view->tableInterface() : nullptr;
+    return table != nullptr ? table->cellAt(row, 0) : nullptr;
+}
+
+void Form_FaceProposals::L_Proposals_Change(QTreeWidgetItem* item)
+{
+    // The view tells a screen reader nothing when a tick changes: the row's own cell says it.
+    if (item != nullptr && QAccessible::isActive()) {
+        if (QAccessibleInterface* cell = ItemCell(m_tree, item)) {
+            QAccessible::State changed;
+            changed.checked = true;
+            changed.checkStateMixed = true;
+            QAccessibleStateChangeEvent event(cell, changed);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
     // Adding nothing is no choice to offer: キャンセル says that.
     m_add->setEnabled(!Chosen().isEmpty());
 }

@@ -11,6 +11,7 @@
 #include <QVector>
 
 class PictureButton;
+class QAccessibleInterface;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -22,6 +23,8 @@ public:
 
     // The persons still ticked, photo by photo (photos with none left out).
     QVector<PhotoProposals> Chosen() const;
+    // The accessible cell of a row, which says its tick to a screen reader.
+    static QAccessibleInterface* ItemCell(QTreeWidget* tree, const QTreeWidgetItem* item);
 
 private Q_SLOTS:
     void L_Proposals_Change(QTreeWidgetItem* item);

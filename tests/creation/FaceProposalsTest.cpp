@@ -10,6 +10,7 @@
 
 #include "creation/FaceProposals.h"
 #include "creation/Form_AlbumCreate.h"
+#include "creation/Form_FaceProposals.h"
 #include "facework/FaceAnalysis.h"
 #include "facework/FaceTable.h"
 #include "input/PersonPickerLogic.h"
@@ -17,6 +18,7 @@
 #include "store/AlbumEntry.h"
 #include "store/AlbumStore.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -29,6 +31,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
 
@@ -175,6 +178,19 @@ protected:
     bool m_driven = false;
 };
 
+// What a screen reader is told of each row: the cell told of a tick change, its name and tick.
+QStringList Cells(QTreeWidget* tree)
+{
+    QStringList cells;
+    for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it) {
+        const QAccessibleInterface* cell = Form_FaceProposals::ItemCell(tree, *it);
+        cells << (cell == nullptr ? u"none"_s
+                                  : cell->text(QAccessible::Name).left(6) +
+                                        (cell->state().checked ? u" checked"_s : u" not checked"_s));
+    }
+    return cells;
+}
+
 TEST_F(FaceProposals, ListsEachPhotosPersonsAndAddsWhatStaysTickedUntilRegistered)
 {
     OpenAndMarkAll();
@@ -187,11 +203,15 @@ TEST_F(FaceProposals, ListsEachPhotosPersonsAndAddsWhatStaysTickedUntilRegistere
                                            u"obama-biden-2.jpg"_s, u"  [x] バイデン　似ている度 NN %"_s}));
         ExpectAccessible(dialog);
         EXPECT_EQ(TabOrder(tree), (QStringList{u"L_Proposals"_s, u"S_Add"_s, u"S_Cancel"_s}));
-        // The keyboard unticks a wrong person: Space on the item, as Qt's own tree does it.
+        // The keyboard unticks a wrong person: Space on the item, as Qt's own tree does it. A screen
+        // reader hears the person's tick change, then the photo row's.
         tree->setFocus();
         tree->setCurrentItem(tree->topLevelItem(0)->child(0));
         QTest::keyClick(tree, Qt::Key_Space);
         EXPECT_EQ(tree->topLevelItem(0)->checkState(0), Qt::Unchecked) << "the photo row follows";
+        EXPECT_EQ(Cells(tree),
+                  (QStringList{u"biden- not checked"_s, u"バイデン　似 not checked"_s, u"obama- checked"_s,
+                               u"オバマ　似て checked"_s, u"obama- checked"_s, u"バイデン　似 checked"_s}));
         Click(Find<QPushButton>(dialog, u"S_Add"_s));
     });
     Propose();

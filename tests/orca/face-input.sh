@@ -1,0 +1,169 @@
+# The individual input's faces and 顔から人を提案, from アルバム作成. Run with face-input-album.sh as
+# the set-up. Each face says whose face it is (or 候補なし); its menu's items; the persons the menu and
+# the face person dialog add; the small faces joining the row while a face has the keyboard; the
+# proposals' photo and person rows with their ticks, Space toggling a tick.
+step "wait for the faces to be analysed"
+for _ in $(seq 1 90); do
+    n=$(python3 -c 'import sqlite3, sys; print(sqlite3.connect(sys.argv[1]).execute(
+        "SELECT COUNT(DISTINCT kao_syaid) FROM 顔DB WHERE kao_baid = 3").fetchone()[0])' "$album/zel.qmd" 2>/dev/null || echo 0)
+    [ "$n" -ge 7 ] && break
+    sleep 1
+done
+pause 5
+step "menu: Tab x5 to アルバム作成, Space"
+key Tab Tab Tab Tab Tab space
+pause 8
+shot create-open
+# The date boxes go on to the next box when one is full.
+step "Tab (年), 2012 (on to 月)"
+key Tab
+pause 1
+key ctrl+a BackSpace 2 0 1 2
+pause 2
+step "06 (on to 日)"
+key 0 6
+pause 2
+step "15 (on to なに)"
+key 1 5
+pause 2
+shot create-date
+step "Down (公園)"
+key Down
+pause 2
+shot create-what-chosen
+step "Tab x6 (the first tile: 00-group.jpg)"
+for _ in 1 2 3 4 5 6; do
+    key Tab
+    pause 1
+done
+shot create-tile
+step "Return (the individual input)"
+key Return
+pause 8
+shot input-open
+step "Shift+Tab x6 (the last face found at opening)"
+for _ in 1 2 3 4 5 6; do
+    key shift+Tab
+    pause 0.5
+done
+shot input-face
+step "waiting while the small faces are looked for"
+pause 25
+shot input-small
+step "Shift+Tab"
+key shift+Tab
+step "Tab"
+key Tab
+step "Tab"
+key Tab
+step "Tab"
+key Tab
+step "Shift+Tab x4 (the first face)"
+key shift+Tab shift+Tab shift+Tab shift+Tab
+pause 2
+shot input-first
+step "Space (its menu)"
+key space
+pause 2
+shot input-menu
+step "Down"
+key Down
+step "Down"
+key Down
+step "Down"
+key Down
+step "Escape"
+key Escape
+pause 2
+step "Space, Down, Return (accept the suggestion)"
+key space
+pause 2
+key Down
+pause 1
+key Return
+pause 3
+shot input-accepted
+step "Tab (the next face), Space, Down (別の人…), Return"
+key Tab
+pause 1
+key space
+pause 2
+key Down Down
+pause 1
+key Return
+pause 4
+shot input-dialog
+step "Down"
+key Down
+step "Down"
+key Down
+step "Return (choose)"
+key Return
+pause 4
+shot input-other
+step "Tab (the next face)"
+key Tab
+step "Space, Down x3 (名前を付けない), Return"
+key space
+pause 2
+key Down Down Down
+pause 1
+key Return
+pause 3
+step "Shift+Tab (back on the face)"
+key shift+Tab
+step "Tab"
+key Tab
+shot input-end
+step "Escape (back to アルバム作成)"
+key Escape
+pause 4
+refocus アルバム作成
+shot create-back
+step "Tab (回す), Return"
+key Tab
+pause 1
+key Return
+pause 2
+shot create-turn-menu
+step "Escape"
+key Escape
+pause 2
+step "Tab (複写), Space"
+key Tab
+pause 1
+key space
+pause 2
+shot create-marked
+step "Shift+Tab x4 (顔から人を提案)"
+for _ in 1 2 3 4; do
+    key shift+Tab
+    pause 1
+done
+shot create-proposals-button
+step "Space (顔から人を提案)"
+key space
+pause 20
+shot proposals-open
+step "Down (the first person)"
+key Down
+step "Space (untick)"
+key space
+step "Space (tick)"
+key space
+step "Down"
+key Down
+step "Up x2 (the photo row)"
+key Up Up
+step "Space (the photo row)"
+key space
+pause 2
+shot proposals-toggled
+step "Tab (加える)"
+key Tab
+step "Tab (キャンセル), Space"
+key Tab space
+pause 3
+refocus アルバム作成
+step "Escape"
+key Escape
