@@ -199,6 +199,10 @@ std::optional<std::vector<FoundPhotoFace>>
 FaceAnalyser::Analyse(const QString& path, int threads, FaceReach reach, const std::atomic<bool>* stop)
 {
     const std::lock_guard busy(m_busy);
+    // A search stopped while it waited for its turn does not decode the photo.
+    if (stop != nullptr && stop->load()) {
+        return std::nullopt;
+    }
     const QSize natural = path.isEmpty() ? QSize() : Zel_PictureSize(path);
     if (natural.isEmpty()) {
         return std::nullopt;
