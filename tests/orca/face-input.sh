@@ -31,35 +31,33 @@ step "Down (公園)"
 key Down
 pause 2
 shot create-what-chosen
-step "Tab x6 (the first tile: 00-group.jpg)"
+step "Tab x6 (the first tile: 00-near-far.jpg)"
 for _ in 1 2 3 4 5 6; do
     key Tab
     pause 1
 done
 shot create-tile
-step "Return (the individual input)"
+step "Return (the individual input), at once Shift+Tab x6 (顔 1, before the far face is found)"
 key Return
-pause 8
-shot input-open
-step "Shift+Tab x6 (the last face found at opening)"
-for _ in 1 2 3 4 5 6; do
-    key shift+Tab
-    pause 0.5
-done
+xdotool search --sync --onlyvisible --name 'アルバム個別入力' >/dev/null
+pause 1
+key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
 shot input-face
-step "waiting while the small faces are looked for"
-pause 25
+step "waiting on 顔 1 while the small faces are looked for"
+pause 40
 shot input-small
-step "Shift+Tab"
+step "Tab (the far face)"
+key Tab
+step "Shift+Tab (顔 1)"
 key shift+Tab
-step "Tab"
-key Tab
-step "Tab"
-key Tab
-step "Tab"
-key Tab
-step "Shift+Tab x4 (the first face)"
-key shift+Tab shift+Tab shift+Tab shift+Tab
+step "Shift+Tab x7 (選べる人)"
+key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
+step "Down"
+key Down
+step "Up"
+key Up
+step "Tab x7 (顔 1)"
+key Tab Tab Tab Tab Tab Tab Tab
 pause 2
 shot input-first
 step "Space (its menu)"
@@ -75,15 +73,41 @@ key Down
 step "Escape"
 key Escape
 pause 2
-step "Space, Down, Return (accept the suggestion)"
+step "Space, Return (「太郎」にする)"
+key space
+pause 2
+key Return
+pause 3
+shot input-accepted
+step "Shift+Tab x4 (個別登場人(物))"
+key shift+Tab shift+Tab shift+Tab shift+Tab
+step "Tab x4 (顔 1)"
+key Tab Tab Tab Tab
+step "Space, Down (別の人…), Return"
 key space
 pause 2
 key Down
 pause 1
 key Return
-pause 3
-shot input-accepted
-step "Tab (the next face), Space, Down (別の人…), Return"
+pause 4
+shot input-dialog
+step "Down"
+key Down
+step "Up"
+key Up
+step "Down, Return (choose the second)"
+key Down
+pause 1
+key Return
+pause 4
+shot input-other
+step "Shift+Tab x4 (個別登場人(物))"
+key shift+Tab shift+Tab shift+Tab shift+Tab
+step "Down"
+key Down
+step "Tab x4 (顔 1)"
+key Tab Tab Tab Tab
+step "Tab (the far face), Space, Down x2 (名前を付けない), Return"
 key Tab
 pause 1
 key space
@@ -91,29 +115,7 @@ pause 2
 key Down Down
 pause 1
 key Return
-pause 4
-shot input-dialog
-step "Down"
-key Down
-step "Down"
-key Down
-step "Return (choose)"
-key Return
-pause 4
-shot input-other
-step "Tab (the next face)"
-key Tab
-step "Space, Down x3 (名前を付けない), Return"
-key space
-pause 2
-key Down Down Down
-pause 1
-key Return
 pause 3
-step "Shift+Tab (back on the face)"
-key shift+Tab
-step "Tab"
-key Tab
 shot input-end
 step "Escape (back to アルバム作成)"
 key Escape
