@@ -96,7 +96,9 @@ Form_FaceProposals::Form_FaceProposals(QWidget* parent, const QVector<PhotoPropo
                 row, {names.value(person.person, u"？"_s) + u"　似ている度 %1 %"_s.arg(person.likeness)});
             child->setFlags((child->flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsAutoTristate);
             child->setCheckState(0, Qt::Checked);
+            SayTick(child);
         }
+        SayTick(row);
         row->setExpanded(true);
     }
     if (m_tree->topLevelItemCount() > 0) {
@@ -124,8 +126,25 @@ QAccessibleInterface* Form_FaceProposals::ItemCell(QTreeWidget* tree, const QTre
     return table != nullptr ? table->cellAt(row, 0) : nullptr;
 }
 
+void Form_FaceProposals::SayTick(QTreeWidgetItem* item)
+{
+    // Orca does not say a cell's tick: this Qt does not tell it the cell is checkable. The row's name
+    // carries it, heard as the row is reached. (A name change of a cell does not reach the bus.)
+    const Qt::CheckState tick = item->checkState(0);
+    const QString said = item->text(0) + (tick == Qt::Checked            ? u"　印あり"_s
+                                          : tick == Qt::PartiallyChecked ? u"　一部に印"_s
+                                                                         : u"　印なし"_s);
+    if (item->data(0, Qt::AccessibleTextRole).toString() != said) {
+        const QSignalBlocker quiet(m_tree);
+        item->setData(0, Qt::AccessibleTextRole, said);
+    }
+}
+
 void Form_FaceProposals::L_Proposals_Change(QTreeWidgetItem* item)
 {
+    if (item != nullptr) {
+        SayTick(item);
+    }
     // The view tells a screen reader nothing when a tick changes: the row's own cell says it.
     if (item != nullptr && QAccessible::isActive()) {
         if (QAccessibleInterface* cell = ItemCell(m_tree, item)) {

@@ -30,6 +30,9 @@ private Q_SLOTS:
     void L_Proposals_Change(QTreeWidgetItem* item);
 
 private:
+    // The row's tick in its accessible name.
+    void SayTick(QTreeWidgetItem* item);
+
     QTreeWidget* m_tree = nullptr;
     PictureButton* m_add = nullptr;
     PictureButton* m_cancel = nullptr;

@@ -212,6 +212,23 @@ TEST_F(FaceProposals, ListsEachPhotosPersonsAndAddsWhatStaysTickedUntilRegistere
         EXPECT_EQ(Cells(tree),
                   (QStringList{u"biden- not checked"_s, u"バイデン　似 not checked"_s, u"obama- checked"_s,
                                u"オバマ　似て checked"_s, u"obama- checked"_s, u"バイデン　似 checked"_s}));
+        // Orca says the tick only through the name.
+        QStringList said;
+        for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it) {
+            said << Form_FaceProposals::ItemCell(tree, *it)->text(QAccessible::Name).section(u'　', -1);
+        }
+        EXPECT_EQ(said, (QStringList{u"印なし"_s, u"印なし"_s, u"印あり"_s, u"印あり"_s, u"印あり"_s,
+                                     u"印あり"_s}));
+        // Its change too, and the photo row's with it; ticked again as it was.
+        tree->setCurrentItem(tree->topLevelItem(2)->child(0));
+        for (const QString& tick : {u"印なし"_s, u"印あり"_s}) {
+            QTest::keyClick(tree, Qt::Key_Space);
+            EXPECT_EQ(Form_FaceProposals::ItemCell(tree, tree->topLevelItem(2))->text(QAccessible::Name),
+                      u"obama-biden-2.jpg　"_s + tick);
+            EXPECT_TRUE(Form_FaceProposals::ItemCell(tree, tree->currentItem())
+                            ->text(QAccessible::Name)
+                            .endsWith(tick));
+        }
         Click(Find<QPushButton>(dialog, u"S_Add"_s));
     });
     Propose();
