@@ -141,16 +141,7 @@ std::optional<std::vector<FaceRow>> FaceStrip::analyse(const QString& path,
     if (steps) {
         // Stored with the small ones, as one analysis.
         lookForSmallFaces(path, photo);
-        std::vector<FaceRow> rows;
-        for (const FoundPhotoFace& f : *found) {
-            FaceRow row;
-            row.box = f.box;
-            row.descriptor = f.descriptor;
-            rows.push_back(row);
-        }
-        return rows;
-    }
-    if (photo) {
+    } else if (photo) {
         // Stored as the background job would, so that the faces can be named.
         const FacesStored stored = F_StorePhotoFaces(m_db, *photo, *found);
         if (stored == FacesStored::Stored || stored == FacesStored::AlreadyAnalysed) {
