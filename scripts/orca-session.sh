@@ -11,6 +11,7 @@
 #   step TITLE      starts a new step in the transcript
 #   shot NAME       screenshot OUT-DIR/NAME.png
 #   pause [SECONDS] lets Orca catch up (default 3)
+#   analysed N      waits until the background analysis has stored the faces of N photos
 #   refocus TITLE   gives the keyboard back to the window of that title (after a message box)
 # OUT-DIR receives orca.log (Orca's full debug log), speech.txt (what Orca spoke, step by step),
 # app.log (the program's own output) and the screenshots. DISPLAY defaults to :94 (started when not
@@ -76,6 +77,17 @@ if [ "${1:-}" = "--inside" ]; then
         sleep 1
     }
     shot() { import -window root "$out/$1.png"; }
+    # Waits (at most 90 s) until the background analysis has stored the faces of N photos.
+    analysed() {
+        local n
+        for _ in $(seq 1 90); do
+            n=$(python3 -c 'import sqlite3, sys; print(sqlite3.connect(sys.argv[1]).execute(
+                "SELECT COUNT(DISTINCT kao_syaid) FROM 顔DB WHERE kao_baid = 3").fetchone()[0])' \
+                "$album/zel.qmd" 2>/dev/null || echo 0)
+            [ "$n" -ge "$1" ] && break
+            sleep 1
+        done
+    }
     : >"$out/speech.txt"
     flush
     step "start"

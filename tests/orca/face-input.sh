@@ -3,12 +3,7 @@
 # the face person dialog add; the small faces joining the row while a face has the keyboard; the
 # proposals' photo and person rows with their ticks, Space toggling a tick.
 step "wait for the faces to be analysed"
-for _ in $(seq 1 90); do
-    n=$(python3 -c 'import sqlite3, sys; print(sqlite3.connect(sys.argv[1]).execute(
-        "SELECT COUNT(DISTINCT kao_syaid) FROM 顔DB WHERE kao_baid = 3").fetchone()[0])' "$album/zel.qmd" 2>/dev/null || echo 0)
-    [ "$n" -ge 7 ] && break
-    sleep 1
-done
+analysed 7
 pause 5
 step "menu: Tab x5 to アルバム作成, Space"
 key Tab Tab Tab Tab Tab space

@@ -1,12 +1,7 @@
 # 顔から人を提案 alone, from アルバム作成. Run with face-input-album.sh as the set-up. The photo rows and
 # the person rows ("似ている度 NN %") say their names and ticks; Space on a row is followed by its new tick.
 step "wait for the faces to be analysed"
-for _ in $(seq 1 90); do
-    n=$(python3 -c 'import sqlite3, sys; print(sqlite3.connect(sys.argv[1]).execute(
-        "SELECT COUNT(DISTINCT kao_syaid) FROM 顔DB WHERE kao_baid = 3").fetchone()[0])' "$album/zel.qmd" 2>/dev/null || echo 0)
-    [ "$n" -ge 7 ] && break
-    sleep 1
-done
+analysed 7
 pause 5
 step "menu: Tab x5 to アルバム作成, Space"
 key Tab Tab Tab Tab Tab space

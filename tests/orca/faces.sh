@@ -2,12 +2,7 @@
 # face the keys are on; だれ says its person; each button its name; naming a group, 元に戻す.
 # Run with tests/orca/faces-album.sh as the set-up.
 step "wait for the faces to be analysed"
-for _ in $(seq 1 90); do
-    n=$(python3 -c 'import sqlite3, sys; print(sqlite3.connect(sys.argv[1]).execute(
-        "SELECT COUNT(DISTINCT kao_syaid) FROM 顔DB WHERE kao_baid = 3").fetchone()[0])' "$album/zel.qmd" 2>/dev/null || echo 0)
-    [ "$n" -ge 7 ] && break
-    sleep 1
-done
+analysed 7
 pause 5
 step "menu: Tab x10 to 顔の名前, Space"
 key Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab space
