@@ -343,7 +343,7 @@ void PersonPicker::S_CandidateList()
         const auto person =
             std::find_if(people.cbegin(), people.cend(), [id](const PickerPerson& p) { return p.id == id; });
         if (person != people.cend() && free(id)) {
-            m_moto->addItem(QString::fromUtf16(kSuggestedMark) + person->name);
+            AddSuggestedPerson(m_moto, person->name);
             m_candidateIds.push_back(id);
         }
     }
@@ -370,6 +370,12 @@ void PersonPicker::refresh()
     m_addAll->setEnabled(m_moto->count() > 0);
     m_delAll->setEnabled(m_saki->count() > 0);
     Q_EMIT personsChanged();
+}
+
+void AddSuggestedPerson(QListWidget* list, const QString& name)
+{
+    auto* item = new QListWidgetItem(QString::fromUtf16(kSuggestedMark) + name, list);
+    item->setData(Qt::AccessibleTextRole, QString(name + u"（顔からの候補）"_s));
 }
 
 void PersonPicker::SetSuggested(const QVector<Int16>& ids)

@@ -23,6 +23,9 @@ class PictureButton;
 
 // Marks a suggested person in a list of persons.
 inline constexpr char16_t kSuggestedMark[] = u"★ ";
+// Adds a suggested person to a list: marked for the eye, said in words to a screen reader (which
+// would spell the mark out as a "black star").
+void AddSuggestedPerson(QListWidget* list, const QString& name);
 
 enum class PickerMode {
     Common, // the batch's common persons

@@ -51,7 +51,7 @@ FacePersonDialog::FacePersonDialog(QWidget* parent, const QString& face, const Q
         const auto person =
             std::find_if(people.cbegin(), people.cend(), [id](const PickerPerson& p) { return p.id == id; });
         if (person != people.cend() && !m_ids.contains(id)) {
-            m_list->addItem(QString::fromUtf16(kSuggestedMark) + person->name);
+            AddSuggestedPerson(m_list, person->name);
             m_ids.push_back(id);
         }
     }

@@ -2,13 +2,18 @@
 
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
+#include <QTimer>
 #include <QTreeView>
 #include <QWidget>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -179,9 +184,66 @@ void viewFocused(QAbstractItemView* view)
     deliver(&focus);
 }
 
+// A menu closing gives the keyboard back to the control it was opened from, but the toolkit tells no
+// focus for it: Orca stays on the menu's item, silent, and never says what the item did to the control
+// (「太郎」にする renames the face it was opened from). The control is told once the item has run,
+// unless the item opened a window of its own.
+void adjust(QAccessibleEvent* event);
+
+void menuClosed()
+{
+    const QPointer<QWidget> window = QApplication::activeWindow();
+    if (!window) {
+        return;
+    }
+    QTimer::singleShot(0, window, [window] {
+        QWidget* focused = QApplication::focusWidget();
+        if (!window || QApplication::activeWindow() != window || QApplication::activePopupWidget() ||
+            !focused || focused->window() != window || (!QAccessible::isActive() && !g_below)) {
+            return;
+        }
+        QAccessibleEvent focus(focused, QAccessible::Focus);
+        adjust(&focus);
+    });
+}
+
+// A menu opened from the keyboard (Space on a button) shows with no item chosen: Orca says nothing, and
+// the first Return only chooses an item. The first item that can be used is chosen, as a menu bar's
+// menus do; a menu opened with the mouse is left as it is.
+void menuOpened(QMenu* menu)
+{
+    if (QGuiApplication::mouseButtons() != Qt::NoButton) {
+        return;
+    }
+    QTimer::singleShot(0, menu, [menu = QPointer<QMenu>(menu)] {
+        if (!menu || !menu->isVisible() || menu->activeAction()) {
+            return;
+        }
+        const QList<QAction*> actions = menu->actions();
+        const auto first = std::find_if(actions.cbegin(), actions.cend(), [](const QAction* a) {
+            return a->isVisible() && a->isEnabled() && !a->isSeparator();
+        });
+        if (first != actions.cend()) {
+            menu->setActiveAction(*first);
+        }
+    });
+}
+
 // Every event the toolkit sends passes here on its way to the bus.
 void adjust(QAccessibleEvent* event)
 {
+    if (auto* menu = qobject_cast<QMenu*>(event->object())) {
+        if (event->type() == QAccessible::PopupMenuStart) {
+            deliver(event);
+            menuOpened(menu);
+            return;
+        }
+        if (event->type() == QAccessible::PopupMenuEnd) {
+            deliver(event);
+            menuClosed();
+            return;
+        }
+    }
     if (event->type() == QAccessible::Focus && event->child() < 0) {
         if (auto* view = qobject_cast<QAbstractItemView*>(event->object())) {
             deliver(event);

@@ -34,7 +34,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <memory>
@@ -384,6 +386,65 @@ TEST_F(AppTest, AListsFocusIsFollowedByItsCurrentItem)
         guard(&focus);
         EXPECT_EQ(g_focused, c.told) << c.view->accessibleName().toStdString();
     }
+    QAccessible::installUpdateHandler(nullptr);
+    Zel_InstallBusHandler();
+}
+
+// A menu closing gives the keyboard back to its button without the toolkit telling it; a screen reader
+// then stays silent on the closed menu, and never hears what the chosen item made of the button. The
+// button is told again once the item has run, unless the item opened a window of its own.
+TEST_F(AppTest, AButtonsMenuIsSaidWhenItOpensAndCloses)
+{
+    QDialog dialog;
+    auto* button = new QToolButton(&dialog);
+    button->setAccessibleName(u"顔 1: 太郎 の候補"_s);
+    auto* menu = new QMenu(button);
+    menu->addAction(u"「太郎」にする"_s);
+    button->setMenu(menu);
+    ShowActive(&dialog);
+    button->setFocus();
+    QDialog other;
+
+    QAccessible::installUpdateHandler(recordFocus);
+    Zel_InstallBusHandler();
+    const QAccessible::UpdateHandler guard = QAccessible::installUpdateHandler(nullptr);
+    QAccessible::installUpdateHandler(guard);
+    const struct {
+        bool opensWindow;
+        QStringList told;
+    } cases[] = {
+        {false, {u"顔 1: 太郎（登場人物）"_s}},
+        {true, {}},
+    };
+    for (const auto& c : cases) {
+        g_focused.clear();
+        QAccessibleEvent closed(menu, QAccessible::PopupMenuEnd);
+        guard(&closed);
+        // What the item does runs before the closing is told.
+        button->setAccessibleName(u"顔 1: 太郎（登場人物）"_s);
+        if (c.opensWindow) {
+            other.show();
+            QApplication::setActiveWindow(&other);
+        }
+        QTest::qWait(50);
+        EXPECT_EQ(g_focused, c.told) << c.opensWindow;
+    }
+
+    // Opened from the keyboard, the menu has its first usable item chosen, so that it is said and
+    // Return takes it.
+    other.hide();
+    ShowActive(&dialog);
+    auto* disabled = new QAction(u"候補を使う"_s, menu);
+    disabled->setEnabled(false);
+    menu->insertAction(menu->actions().constFirst(), disabled);
+    menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 5000));
+    menu->setActiveAction(nullptr);
+    QAccessibleEvent opened(menu, QAccessible::PopupMenuStart);
+    guard(&opened);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return menu->activeAction() != nullptr; }, 5000));
+    EXPECT_EQ(menu->activeAction(), menu->actions().value(1));
+    menu->hide();
     QAccessible::installUpdateHandler(nullptr);
     Zel_InstallBusHandler();
 }
