@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -140,6 +141,17 @@ void Form_FaceNames::buildControls()
         m_rows[r] = list;
         // Enter on a face shows its photo.
         connect(list, &QListWidget::itemActivated, this, &Form_FaceNames::S_Open_Click);
+        // A large group goes on as its last face shown is reached, by the keys, the mouse or the scroll bar.
+        connect(list, &QListWidget::currentRowChanged, this, [this, r](int face) {
+            if (face >= 0 && face == m_rows[r]->count() - 1) {
+                showMore(r);
+            }
+        });
+        connect(list->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this, r](int value) {
+            if (value > 0 && value == m_rows[r]->horizontalScrollBar()->maximum()) {
+                showMore(r);
+            }
+        });
         list->installEventFilter(this);
     }
 
@@ -276,7 +288,7 @@ int Form_FaceNames::Suggested(int group)
     return g.person;
 }
 
-QString Form_FaceNames::groupCaption(int group)
+QString Form_FaceNames::groupCaption(int group, int shown)
 {
     const Group& g = m_groups[size_t(group)];
     QSet<QString> photos;
@@ -285,8 +297,8 @@ QString Form_FaceNames::groupCaption(int group)
     }
     // Said as it reads: no spaced single letters, nothing a screen reader would spell out.
     QString text = u"組%1: 顔%2つ、写真%3枚"_s.arg(group + 1).arg(g.faces.size()).arg(photos.size());
-    if (int(g.faces.size()) > kShownFaces) {
-        text += u"、はじめの%1を表示"_s.arg(kShownFaces);
+    if (shown < int(g.faces.size())) {
+        text += shown <= kShownFaces ? u"、はじめの%1を表示"_s.arg(shown) : u"、%1を表示"_s.arg(shown);
     }
     const int person = Suggested(group);
     text += person != 0 ? u"、候補★"_s + m_names.value(person) : u"、候補なし"_s;
@@ -300,6 +312,8 @@ void Form_FaceNames::showPage()
     m_loader->Cancel();
     m_pagePhotos.clear();
     m_picturesShown = 0;
+    m_filling = true;
+    // A photo with faces in several groups of the page is decoded once.
     QHash<QString, int> photoSlot;
     for (int r = 0; r < kRows; ++r) {
         const int group = m_page * kRows + r;
@@ -311,45 +325,93 @@ void Form_FaceNames::showPage()
         if (!shown) {
             continue;
         }
-        const QString caption = groupCaption(group);
-        m_rowLabels[r]->setText(caption);
-        NameByLabel(m_rowLabels[r], list, caption);
-        const Group& g = m_groups[size_t(group)];
-        for (size_t k = 0; k < g.faces.size() && int(k) < kShownFaces; ++k) {
-            const int f = g.faces[k];
-            const UnnamedFace& face = m_faces[size_t(f)];
-            auto* item = new QListWidgetItem(list);
-            item->setData(Qt::UserRole, f);
-            const QString said = u"顔 %1: %2の写真"_s.arg(k + 1).arg(photoDate(face.photo));
-            item->setData(Qt::AccessibleTextRole, said);
-            item->setToolTip(said);
-            item->setSizeHint(QSize(kFacePixels + 8, kFacePixels + 8));
-            const QString path = face.photo.path();
-            auto it = photoSlot.find(path);
-            if (it == photoSlot.end()) {
-                it = photoSlot.insert(path, int(m_pagePhotos.size()));
-                m_pagePhotos.push_back({face.photo, {}});
-            }
-            m_pagePhotos[size_t(*it)].items.emplace_back(r, int(k));
-        }
+        addFaces(r, kShownFaces, photoSlot);
+        captionRow(r);
         list->setCurrentRow(0);
     }
+    m_filling = false;
     m_pageLabel->setText(u"%1/%2"_s.arg(m_page + 1).arg(pages));
     NameControl(m_pageLabel, u"ページ%1/%2"_s.arg(m_page + 1).arg(pages));
+    requestPictures();
+    updateCounts();
+    showCurrent();
+}
 
-    // The face pictures come from each photo decoded small (or from its thumbnail), off the UI thread.
-    QVector<PictureRequest> requests;
-    for (size_t s = 0; s < m_pagePhotos.size(); ++s) {
+void Form_FaceNames::addFaces(int r, int upTo, QHash<QString, int>& photoSlot)
+{
+    const Group& g = m_groups[size_t(m_page * kRows + r)];
+    QListWidget* list = m_rows[r];
+    const size_t firstSlot = m_pagePhotos.size();
+    for (size_t k = size_t(list->count()); k < g.faces.size() && int(k) < upTo; ++k) {
+        const int f = g.faces[k];
+        const UnnamedFace& face = m_faces[size_t(f)];
+        auto* item = new QListWidgetItem(list);
+        item->setData(Qt::UserRole, f);
+        const QString said = u"顔 %1: %2の写真"_s.arg(k + 1).arg(photoDate(face.photo));
+        item->setData(Qt::AccessibleTextRole, said);
+        item->setToolTip(said);
+        item->setSizeHint(QSize(kFacePixels + 8, kFacePixels + 8));
+        const QString path = face.photo.path();
+        auto it = photoSlot.find(path);
+        if (it == photoSlot.end()) {
+            it = photoSlot.insert(path, int(m_pagePhotos.size()));
+            m_pagePhotos.push_back({face.photo, {}});
+        }
+        m_pagePhotos[size_t(*it)].items.emplace_back(r, int(k));
+    }
+    // The face pictures come from each photo decoded small (or from its thumbnail): large enough for its
+    // smallest face.
+    for (size_t s = firstSlot; s < m_pagePhotos.size(); ++s) {
         int side = 0;
-        for (const auto& [r, k] : m_pagePhotos[s].items) {
-            const int f = m_rows[r]->item(k)->data(Qt::UserRole).toInt();
+        for (const auto& [row, k] : m_pagePhotos[s].items) {
+            const int f = m_rows[row]->item(k)->data(Qt::UserRole).toInt();
             const QRect box = m_faces[size_t(f)].box;
             side = side == 0 ? std::max(box.width(), box.height())
                              : std::min(side, std::max(box.width(), box.height()));
         }
-        const double want = 1.5 * kFacePixels / (1.4 * std::max(1, side));
+        m_pagePhotos[s].want = 1.5 * kFacePixels / (1.4 * std::max(1, side));
+    }
+}
+
+void Form_FaceNames::showMore(int r)
+{
+    const int group = m_page * kRows + r;
+    if (m_ready && !m_filling && group < int(m_groups.size()) &&
+        m_rows[r]->count() < int(m_groups[size_t(group)].faces.size())) {
+        growRow(r, m_rows[r]->count() + kShownFaces);
+    }
+}
+
+void Form_FaceNames::growRow(int r, int upTo)
+{
+    m_filling = true;
+    // The faces shown already keep their slots: a photo of these may be decoded once more (from the cache).
+    QHash<QString, int> photoSlot;
+    addFaces(r, upTo, photoSlot);
+    captionRow(r);
+    m_filling = false;
+    requestPictures();
+}
+
+void Form_FaceNames::captionRow(int r)
+{
+    const QString caption = groupCaption(m_page * kRows + r, m_rows[r]->count());
+    m_rowLabels[r]->setText(caption);
+    NameByLabel(m_rowLabels[r], m_rows[r], caption);
+}
+
+// Decoded off the UI thread. Every photo still on its way is asked for again with those just added: a new
+// page drops the loader's earlier one, and a decode already running is waited for, not done twice.
+void Form_FaceNames::requestPictures()
+{
+    m_loader->Cancel();
+    QVector<PictureRequest> requests;
+    for (size_t s = 0; s < m_pagePhotos.size(); ++s) {
+        if (m_pagePhotos[s].arrived) {
+            continue;
+        }
         requests.push_back({int(s), m_pagePhotos[s].photo.path(),
-                            [want](const QSize& natural) {
+                            [want = m_pagePhotos[s].want](const QSize& natural) {
                                 const int longest = std::max(natural.width(), natural.height());
                                 const double low = std::min(1.0, double(kSmallestDecode) / longest);
                                 const double high = std::min(1.0, double(kLargestDecode) / longest);
@@ -359,14 +421,15 @@ void Form_FaceNames::showPage()
                             0});
     }
     m_loadPage = m_loader->LoadPage(requests);
-    updateCounts();
-    showCurrent();
 }
 
 void Form_FaceNames::pictureReady(quint64 page, const PictureResult& result)
 {
-    if (page != m_loadPage || result.slot < 0 || result.slot >= int(m_pagePhotos.size()) ||
-        result.image.isNull() || result.natural.isEmpty()) {
+    if (page != m_loadPage || result.slot < 0 || result.slot >= int(m_pagePhotos.size())) {
+        return;
+    }
+    m_pagePhotos[size_t(result.slot)].arrived = true;
+    if (result.image.isNull() || result.natural.isEmpty()) {
         return;
     }
     const double scale = double(result.image.width()) / result.natural.width();
@@ -603,7 +666,12 @@ void Form_FaceNames::S_TakeOut_Click()
     m_groups.push_back({{face}, false, 0});
     const int row = m_current % kRows;
     const int at = std::max(0, m_rows[row]->currentRow());
+    const int shown = m_rows[row]->count();
     showPage();
+    // The row keeps the faces it showed, the keys on the face that came into the place of the one taken out.
+    if (shown > m_rows[row]->count()) {
+        growRow(row, shown);
+    }
     m_rows[row]->setCurrentRow(std::min(at, m_rows[row]->count() - 1));
     m_rows[row]->setFocus();
 }

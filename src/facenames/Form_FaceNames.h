@@ -39,8 +39,9 @@ public:
     using RegisterOpener = std::function<void(QWidget* owner)>;
     static void SetRegisterOpener(RegisterOpener opener);
 
-    static constexpr int kRows = 6;        // groups on a page
-    static constexpr int kShownFaces = 24; // faces shown of one group
+    static constexpr int kRows = 6; // groups on a page
+    // Faces a row shows at first, and adds each time its last face shown is reached.
+    static constexpr int kShownFaces = 24;
 
     // True once the faces are grouped and shown.
     bool Ready() const { return m_ready; }
@@ -84,13 +85,21 @@ private:
     void load();
     void grouped();
     void showPage();
+    // Adds faces of row r's group up to `upTo` to the row, their photos as new picture slots (one slot
+    // for each photo in photoSlot).
+    void addFaces(int r, int upTo, QHash<QString, int>& photoSlot);
+    // The next faces of row r's group, once its last face shown is current or scrolled to.
+    void showMore(int r);
+    void growRow(int r, int upTo);
+    void requestPictures();
+    void captionRow(int r);
     void showCurrent();
     void fillPersons();
     void readNames();
     void updateCounts();
     void enableControls();
     void pictureReady(quint64 page, const PictureResult& result);
-    QString groupCaption(int group);
+    QString groupCaption(int group, int shown);
     // The chosen face of the current group: index into m_faces, -1 for none.
     int chosenFace() const;
     // Names the current group with `person`; false when nothing was named.
@@ -115,9 +124,12 @@ private:
     struct PhotoFaces {
         AlbumPhoto photo;
         std::vector<std::pair<int, int>> items; // (row, item) of each face on the page
+        double want = 0;      // decode scale, kept so asking again decodes the same size (cache)
+        bool arrived = false; // its result came, picture or none
     };
     std::vector<PhotoFaces> m_pagePhotos;
     int m_picturesShown = 0;
+    bool m_filling = false; // rows being rebuilt: their current face and scroll bar ask for nothing
 
     QLabel* m_unnamed = nullptr;
     QLabel* m_photos = nullptr;

@@ -12,6 +12,7 @@
 #include "store/AlbumEntry.h"
 #include "store/AlbumStore.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -20,11 +21,13 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 using namespace Qt::StringLiterals;
@@ -33,6 +36,7 @@ namespace {
 
 constexpr int kObama = 11;
 constexpr int kBiden = 12;
+constexpr int kFirstCopy = 6;
 
 class FaceNames : public ::testing::Test {
 protected:
@@ -92,6 +96,32 @@ protected:
         return state;
     }
 
+    // `count` copies of obama-1.jpg as photos 6, 7, … on days of their own, each with the face found on
+    // the original stored for it (no analysis): Obama's group outgrows a row's first faces.
+    void addObamaCopies(int count)
+    {
+        const FaceRow found = faces(2).front();
+        for (int k = 0; k < count; ++k) {
+            AlbumPhoto p = albumPhoto(kFirstCopy + k);
+            p.mm = 1 + k / 28;
+            p.dd = 1 + k % 28;
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(p.path()).path()));
+            ASSERT_TRUE(QFile::copy(kFaces + u"obama-1.jpg"_s, p.path()));
+            ASSERT_TRUE(
+                F_InsertPhoto(m_db, {p.yy, p.mm, p.dd, kWhat, u" "_s, {}, 0}, p.serial, u"0"_s, p.type));
+            ASSERT_EQ(F_StorePhotoFaces(m_db, p, {{found.box, found.descriptor}}), FacesStored::Stored);
+            m_days[F_PhotoFaces(m_db, p).value().front().id] =
+                u"%1年%2月%3日"_s.arg(p.yy).arg(p.mm).arg(p.dd);
+        }
+    }
+
+    // What a screen reader says for the face with this kao_id as the row's n-th face.
+    QString said(int n, int faceId) const
+    {
+        const auto day = m_days.find(faceId);
+        return u"顔 %1: %2の写真"_s.arg(n).arg(day == m_days.end() ? u"2012年6月15日"_s : day->second);
+    }
+
     std::unique_ptr<Form_FaceNames> open()
     {
         auto form = std::make_unique<Form_FaceNames>(nullptr);
@@ -130,7 +160,42 @@ protected:
 
     TestAlbum m_album;
     Zel_DBAccess m_db;
+    std::map<int, QString> m_days; // the copies' days, by kao_id
 };
+
+QListWidget* faceRow(const Form_FaceNames& form, int r)
+{
+    return form.findChild<QListWidget*>(u"L_Faces(%1)"_s.arg(r));
+}
+
+QString caption(const Form_FaceNames& form, int r)
+{
+    return form.findChild<QLabel*>(u"L_Group(%1)"_s.arg(r))->text();
+}
+
+// The name a screen reader gives the row's face `k`, from the list's own accessible cells.
+QString accessibleFace(QListWidget* row, int k)
+{
+    // With no screen reader listening the list sends no model changes, so its cached cells outlive a
+    // rebuilt row: ask a fresh interface.
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(row)));
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(row);
+    if (!list || !list->tableInterface()) {
+        return {};
+    }
+    QAccessibleInterface* cell = list->tableInterface()->cellAt(k, 0);
+    return cell ? cell->text(QAccessible::Name) : QString();
+}
+
+// Face pictures placed on the page so far equal the faces the rows show.
+bool allPicturesShown(const Form_FaceNames& form)
+{
+    int faces = 0;
+    for (int r = 0; r < Form_FaceNames::kRows; ++r) {
+        faces += faceRow(form, r)->isVisible() ? faceRow(form, r)->count() : 0;
+    }
+    return form.FacePicturesShown() == faces;
+}
 
 // The group of Obama's faces comes first with Obama suggested; naming it puts him on each of its
 // photos (after the persons already there) and names the faces, and 元に戻す brings back exactly
@@ -294,6 +359,111 @@ TEST_F(FaceNames, FiftyPersonsAndANewPerson)
     EXPECT_EQ(messages.texts(), QStringList{u"2 枚の写真のだれ？に「ケネディ」を加えました。"_s});
     EXPECT_EQ(album().at(4).first, QVector<Int16>{20});
     EXPECT_EQ(form->Groups().size(), 1U);
+}
+
+// A group larger than a row's first faces goes on as soon as its last face shown becomes current or is
+// scrolled to, whichever way that happens, and its caption says how many faces show.
+TEST_F(FaceNames, ALargeGroupGoesOnAtTheRowsEnd)
+{
+    addObamaCopies(49); // with obama-2, obama-3 and obama-biden-1: 52 faces
+    const QString first = u"組1: 顔52つ、写真52枚、はじめの24を表示、候補★オバマ"_s;
+    const QString more = u"組1: 顔52つ、写真52枚、48を表示、候補★オバマ"_s;
+    const struct {
+        const char* way;
+        std::function<void(QListWidget*)> reach;
+        int current;
+    } ways[] = {
+        {"code", [](QListWidget* row) { row->setCurrentRow(23); }, 23},
+        {"Right",
+         [](QListWidget* row) {
+             row->setCurrentRow(22);
+             Key(Qt::Key_Right);
+         },
+         23},
+        {"End", [](QListWidget*) { Key(Qt::Key_End); }, 23},
+        {"click",
+         [](QListWidget* row) {
+             // Scrolled short of the end, so the click alone reaches the last face.
+             QScrollBar* bar = row->horizontalScrollBar();
+             bar->setValue(bar->maximum() - 1);
+             QTest::mouseClick(row->viewport(), Qt::LeftButton, {},
+                               row->visualItemRect(row->item(23)).center());
+         },
+         23},
+        {"scroll bar",
+         [](QListWidget* row) {
+             QScrollBar* bar = row->horizontalScrollBar();
+             bar->setValue(bar->maximum());
+         },
+         0},
+    };
+    for (const auto& w : ways) {
+        auto form = open();
+        ShowActive(form.get());
+        QListWidget* row = faceRow(*form, 0);
+        row->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return row->horizontalScrollBar()->maximum() > 0; })) << w.way;
+        ASSERT_EQ(row->count(), Form_FaceNames::kShownFaces) << w.way;
+        EXPECT_EQ(caption(*form, 0), first) << w.way;
+        w.reach(row);
+        EXPECT_EQ(row->count(), 2 * Form_FaceNames::kShownFaces) << w.way;
+        EXPECT_EQ(row->currentRow(), w.current) << w.way;
+        EXPECT_EQ(caption(*form, 0), more) << w.way;
+        EXPECT_EQ(row->accessibleName(), more) << w.way;
+    }
+}
+
+// Every face of a large group can be reached with End and is said with its number; a face taken out of
+// a later part of the row is kept apart in the album, the row keeps the faces it showed and the keys
+// stay on the face that came into its place. The pictures of the faces added come, and so do those of
+// the first faces that were still on their way when the row went on.
+TEST_F(FaceNames, EveryFaceOfALargeGroupIsReached)
+{
+    addObamaCopies(49);
+    auto form = open();
+    QListWidget* row = faceRow(*form, 0);
+    row->setCurrentRow(23); // while the first pictures are still on their way
+    ShowActive(form.get());
+    row->setFocus();
+    Key(Qt::Key_End);
+    EXPECT_EQ(row->count(), 52);
+    EXPECT_EQ(caption(*form, 0), u"組1: 顔52つ、写真52枚、候補★オバマ"_s);
+    Key(Qt::Key_End);
+    ASSERT_EQ(row->currentRow(), 51);
+    auto group = form->Groups().front();
+    ASSERT_EQ(group.size(), 52U);
+    EXPECT_EQ(accessibleFace(row, 51), said(52, group[51]));
+    EXPECT_EQ(accessibleFace(row, 24), said(25, group[24]));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return allPicturesShown(*form); }, 20000)) << form->FacePicturesShown();
+    EXPECT_FALSE(row->item(51)->icon().isNull());
+
+    // Face 30, then the last face, taken out.
+    const struct {
+        int at;
+        size_t left;
+    } takeOuts[] = {{29, 51}, {50, 50}};
+    for (const auto& t : takeOuts) {
+        row->setCurrentRow(t.at);
+        const int taken = group[size_t(t.at)];
+        EXPECT_EQ(accessibleFace(row, t.at), said(t.at + 1, taken));
+        press(*form, u"S_TakeOut"_s);
+        group = form->Groups().front();
+        ASSERT_EQ(group.size(), t.left) << t.at;
+        EXPECT_EQ(form->Groups().back(), std::vector<int>{taken});
+        std::vector<UnnamedFace> unnamed;
+        ASSERT_TRUE(F_UnnamedFaces(m_db, unnamed));
+        const auto stored =
+            std::find_if(unnamed.begin(), unnamed.end(), [&](const UnnamedFace& f) { return f.id == taken; });
+        ASSERT_NE(stored, unnamed.end());
+        EXPECT_TRUE(stored->apart) << "kept apart in the album";
+        EXPECT_EQ(row->count(), int(t.left)) << "the row keeps its faces";
+        EXPECT_EQ(row->currentRow(), std::min(t.at, int(t.left) - 1));
+        EXPECT_EQ(QApplication::focusWidget(), row);
+        EXPECT_EQ(accessibleFace(row, row->currentRow()),
+                  said(row->currentRow() + 1, group[size_t(row->currentRow())]));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return allPicturesShown(*form); }, 20000))
+            << form->FacePicturesShown();
+    }
 }
 
 } // namespace
