@@ -298,7 +298,7 @@ QString Form_FaceNames::groupCaption(int group, int shown)
     // Said as it reads: no spaced single letters, nothing a screen reader would spell out.
     QString text = u"組%1: 顔%2つ、写真%3枚"_s.arg(group + 1).arg(g.faces.size()).arg(photos.size());
     if (shown < int(g.faces.size())) {
-        text += shown <= kShownFaces ? u"、はじめの%1を表示"_s.arg(shown) : u"、%1を表示"_s.arg(shown);
+        text += u"、はじめの%1を表示"_s.arg(shown);
     }
     const int person = Suggested(group);
     text += person != 0 ? u"、候補★"_s + m_names.value(person) : u"、候補なし"_s;

@@ -367,7 +367,7 @@ TEST_F(FaceNames, ALargeGroupGoesOnAtTheRowsEnd)
 {
     addObamaCopies(49); // with obama-2, obama-3 and obama-biden-1: 52 faces
     const QString first = u"組1: 顔52つ、写真52枚、はじめの24を表示、候補★オバマ"_s;
-    const QString more = u"組1: 顔52つ、写真52枚、48を表示、候補★オバマ"_s;
+    const QString more = u"組1: 顔52つ、写真52枚、はじめの48を表示、候補★オバマ"_s;
     const struct {
         const char* way;
         std::function<void(QListWidget*)> reach;
