@@ -159,6 +159,8 @@ void Form_FaceNames::buildControls()
     m_personLabel = label(u"L_Person"_s, u"だれ"_s, 240, band + 60, 600);
     m_person = new QComboBox(this);
     m_person->setObjectName(u"C_Person"_s);
+    // A group with no suggestion starts with nobody chosen.
+    m_person->setPlaceholderText(u"（選んでください）"_s);
     Zel_Place(m_person, 840, band, 2940, 360);
     NameByLabel(m_personLabel, m_person, u"名前を付ける人"_s);
 

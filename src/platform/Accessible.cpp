@@ -107,7 +107,11 @@ private:
     QComboBox* box() const { return static_cast<QComboBox*>(widget()); }
     QString shown() const
     {
-        return box()->isEditable() && box()->lineEdit() ? box()->lineEdit()->text() : box()->currentText();
+        if (box()->isEditable() && box()->lineEdit()) {
+            return box()->lineEdit()->text();
+        }
+        // Nothing chosen: what the box shows in its place.
+        return box()->currentIndex() < 0 ? box()->placeholderText() : box()->currentText();
     }
 };
 

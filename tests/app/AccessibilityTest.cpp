@@ -271,6 +271,10 @@ TEST_F(AppTest, PeopleRegisterBoxesAreNamedByTheirLabels)
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(sort);
     EXPECT_EQ(iface->text(QAccessible::Name), u"並び順"_s);
     EXPECT_EQ(iface->text(QAccessible::Value), u"名前順"_s);
+    // With nothing chosen, it says what it shows in the item's place.
+    sort->setPlaceholderText(u"（選んでください）"_s);
+    sort->setCurrentIndex(-1);
+    EXPECT_EQ(iface->text(QAccessible::Value), u"（選んでください）"_s);
     // Labels beside a box lead to it.
     bool sexLabelled = false;
     for (const QLabel* label : screen.findChildren<QLabel*>()) {

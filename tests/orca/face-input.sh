@@ -55,7 +55,7 @@ step "Tab x7 (顔 1)"
 key Tab Tab Tab Tab Tab Tab Tab
 pause 2
 shot input-first
-step "Space (its menu)"
+step "Space (its menu, on its first item)"
 key space
 pause 2
 shot input-menu
@@ -63,12 +63,10 @@ step "Down"
 key Down
 step "Down"
 key Down
-step "Down"
-key Down
-step "Escape"
+step "Escape (back on 顔 1)"
 key Escape
 pause 2
-step "Space, Return (「太郎」にする)"
+step "Space, Return (「太郎」にする; 顔 1 is said again, 登場人物)"
 key space
 pause 2
 key Return
@@ -78,11 +76,9 @@ step "Shift+Tab x4 (個別登場人(物))"
 key shift+Tab shift+Tab shift+Tab shift+Tab
 step "Tab x4 (顔 1)"
 key Tab Tab Tab Tab
-step "Space, Down (別の人…), Return"
+step "Space (別の人…, 「太郎」にする being done), Return"
 key space
 pause 2
-key Down
-pause 1
 key Return
 pause 4
 shot input-dialog
@@ -102,12 +98,12 @@ step "Down"
 key Down
 step "Tab x4 (顔 1)"
 key Tab Tab Tab Tab
-step "Tab (the far face), Space, Down x2 (名前を付けない), Return"
+step "Tab (the far face), Space (別の人…), Down (名前を付けない), Return"
 key Tab
 pause 1
 key space
 pause 2
-key Down Down
+key Down
 pause 1
 key Return
 pause 3
