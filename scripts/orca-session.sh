@@ -8,6 +8,7 @@
 # DRIVER is a bash file sourced once the menu is up. It drives the program with these helpers:
 #   key KEY...      xdotool key names (Tab, Down, space, Return, ctrl+Home ...), one after another
 #   typetext TEXT       types ASCII text
+#   keyto KEY TEXT  presses KEY until Orca has said TEXT (at most 40 times)
 #   step TITLE      starts a new step in the transcript
 #   shot NAME       screenshot OUT-DIR/NAME.png
 #   pause [SECONDS] lets Orca catch up (default 3)
@@ -68,6 +69,28 @@ if [ "${1:-}" = "--inside" ]; then
         done
     }
     typetext() { xdotool type --delay 300 "$1"; }
+    # Orca logs what it says of a new focus only after a later key it echoes: Shifts, which move
+    # nothing, bring it out (at most four seconds).
+    said() {
+        for _ in 1 2 3 4; do
+            key shift
+            sleep 1
+            grep "SPEECH OUTPUT" "$out/orca.log" | tail -n +$(($1 + 1)) | grep -qF -- "$2" && return 0
+        done
+        return 1
+    }
+    # Presses KEY (Tab, shift+Tab, Down...) until Orca has said TEXT, at most 40 times: a driver reaches
+    # a control by what it is called, not by counting keys that differ as the screen fills.
+    keyto() {
+        local k=$1 text=$2 from
+        for _ in $(seq 1 40); do
+            from=$(grep -c "SPEECH OUTPUT" "$out/orca.log" || true)
+            key "$k"
+            sleep 1
+            said "$from" "$text" && return 0
+        done
+        printf '    (not reached: %s)\n' "$text" >>"$out/speech.txt"
+    }
     # With no window manager, closing a message box leaves no window with the keyboard; a person's
     # desktop gives it back to the window below.
     refocus() {

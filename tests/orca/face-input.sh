@@ -32,27 +32,25 @@ for _ in 1 2 3 4 5 6; do
     pause 1
 done
 shot create-tile
-step "Return (the individual input), at once Shift+Tab x6 (顔 1, before the far face is found)"
+step "Return (the individual input), at once Shift+Tab x6 (to the faces, the far face maybe not found yet)"
 key Return
 xdotool search --sync --onlyvisible --name 'アルバム個別入力' >/dev/null
 pause 1
 key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
 shot input-face
-step "waiting on 顔 1 while the small faces are looked for"
-pause 40
+step "waiting on the row while the small faces are looked for"
+pause 20
 shot input-small
-step "Tab (the far face)"
-key Tab
-step "Shift+Tab (顔 1)"
-key shift+Tab
-step "Shift+Tab x7 (選べる人)"
-key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
+step "Shift+Tab to 顔 1"
+keyto shift+Tab "顔 1: 太郎 の候補"
+step "Shift+Tab to 選べる人 (★: 顔からの候補)"
+keyto shift+Tab "選べる人"
 step "Down"
 key Down
 step "Up"
 key Up
-step "Tab x7 (顔 1)"
-key Tab Tab Tab Tab Tab Tab Tab
+step "Tab to 顔 1"
+keyto Tab "顔 1: 太郎 の候補"
 pause 2
 shot input-first
 step "Space (its menu, on its first item)"
@@ -72,10 +70,12 @@ pause 2
 key Return
 pause 3
 shot input-accepted
-step "Shift+Tab x4 (個別登場人(物))"
-key shift+Tab shift+Tab shift+Tab shift+Tab
-step "Tab x4 (顔 1)"
-key Tab Tab Tab Tab
+step "Shift+Tab to 個別登場人(物) (太郎 in it)"
+keyto shift+Tab "個別登場人(物)"
+step "Down"
+key Down
+step "Tab to 顔 1"
+keyto Tab "顔 1: 太郎（登場人物）"
 step "Space (別の人…, 「太郎」にする being done), Return"
 key space
 pause 2
@@ -91,16 +91,11 @@ key Down
 pause 1
 key Return
 pause 4
+# No window manager: the keyboard goes back to the input by hand.
+refocus アルバム個別入力
 shot input-other
-step "Shift+Tab x4 (個別登場人(物))"
-key shift+Tab shift+Tab shift+Tab shift+Tab
-step "Down"
-key Down
-step "Tab x4 (顔 1)"
-key Tab Tab Tab Tab
-step "Tab (the far face), Space (別の人…), Down (名前を付けない), Return"
-key Tab
-pause 1
+step "Tab to the far face, Space (別の人…), Down (名前を付けない), Return"
+keyto Tab "顔 2: 候補なし"
 key space
 pause 2
 key Down
@@ -108,6 +103,10 @@ pause 1
 key Return
 pause 3
 shot input-end
+step "Shift+Tab to 全員を外す, Space (the photo's persons taken off again, for 顔から人を提案)"
+keyto shift+Tab "全員を外す"
+key space
+pause 2
 step "Escape (back to アルバム作成)"
 key Escape
 pause 4
