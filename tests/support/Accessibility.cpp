@@ -74,16 +74,19 @@ QString spoken(const QString& text)
     return s;
 }
 
-// A choice box gives its current item as its value and its items as the children of its list.
+// A choice box gives its current item (what it shows in its place when none is chosen) as its value and
+// its items as the children of its list.
 void checkChoice(QAccessibleInterface* iface, const QComboBox* box, const QString& who, QStringList& faults)
 {
-    if (iface->text(QAccessible::Value) != box->currentText()) {
-        faults << who + u": current item \""_s + box->currentText() + u"\" not its value"_s;
+    const QString shown =
+        box->currentIndex() < 0 && !box->isEditable() ? box->placeholderText() : box->currentText();
+    if (iface->text(QAccessible::Value) != shown) {
+        faults << who + u": current item \""_s + shown + u"\" not its value"_s;
     }
     // Orca reads a choice box's item from its text on this platform's bridge.
     QAccessibleTextInterface* text = iface->textInterface();
-    if (!text || text->text(0, text->characterCount()) != box->currentText()) {
-        faults << who + u": current item \""_s + box->currentText() + u"\" not its text"_s;
+    if (!text || text->text(0, text->characterCount()) != shown) {
+        faults << who + u": current item \""_s + shown + u"\" not its text"_s;
     }
     QAccessibleInterface* list = iface->childCount() > 0 ? iface->child(0) : nullptr;
     if (!list || list->role() != QAccessible::List) {
