@@ -2,36 +2,7 @@
 # the set-up. Each face says whose face it is (or 候補なし); its menu's items; the persons the menu and
 # the face person dialog add; the small faces joining the row while a face has the keyboard; the
 # proposals' photo and person rows with their ticks, Space toggling a tick.
-step "wait for the faces to be analysed"
-analysed 7
-pause 5
-step "menu: Tab x5 to アルバム作成, Space"
-key Tab Tab Tab Tab Tab space
-pause 8
-shot create-open
-# The date boxes go on to the next box when one is full.
-step "Tab (年), 2012 (on to 月)"
-key Tab
-pause 1
-key ctrl+a BackSpace 2 0 1 2
-pause 2
-step "06 (on to 日)"
-key 0 6
-pause 2
-step "15 (on to なに)"
-key 1 5
-pause 2
-shot create-date
-step "Down (公園)"
-key Down
-pause 2
-shot create-what-chosen
-step "Tab x6 (the first tile: 00-near-far.jpg)"
-for _ in 1 2 3 4 5 6; do
-    key Tab
-    pause 1
-done
-shot create-tile
+source "$(dirname "${BASH_SOURCE[0]}")/create-first-tile.sh"
 step "Return (the individual input), at once Shift+Tab x6 (to the faces, the far face maybe not found yet)"
 key Return
 xdotool search --sync --onlyvisible --name 'アルバム個別入力' >/dev/null
