@@ -327,7 +327,7 @@ void Form_FaceNames::showPage()
         if (!shown) {
             continue;
         }
-        addFaces(r, kShownFaces, photoSlot);
+        addFaces(r, std::max(kShownFaces, m_groups[size_t(group)].shown), photoSlot);
         captionRow(r);
         list->setCurrentRow(0);
     }
@@ -390,6 +390,7 @@ void Form_FaceNames::growRow(int r, int upTo)
     // The faces shown already keep their slots: a photo of these may be decoded once more (from the cache).
     QHash<QString, int> photoSlot;
     addFaces(r, upTo, photoSlot);
+    m_groups[size_t(m_page * kRows + r)].shown = m_rows[r]->count();
     captionRow(r);
     m_filling = false;
     requestPictures();
@@ -668,12 +669,8 @@ void Form_FaceNames::S_TakeOut_Click()
     m_groups.push_back({{face}, false, 0});
     const int row = m_current % kRows;
     const int at = std::max(0, m_rows[row]->currentRow());
-    const int shown = m_rows[row]->count();
     showPage();
     // The row keeps the faces it showed, the keys on the face that came into the place of the one taken out.
-    if (shown > m_rows[row]->count()) {
-        growRow(row, shown);
-    }
     m_rows[row]->setCurrentRow(std::min(at, m_rows[row]->count() - 1));
     m_rows[row]->setFocus();
 }

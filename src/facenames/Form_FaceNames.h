@@ -79,6 +79,7 @@ private:
         std::vector<int> faces; // indices into m_faces
         bool suggested = false; // the suggestion below was worked out
         int person = 0;         // suggested person, 0 for none
+        int shown = 0;          // faces its row has gone on to show; kept when the page is shown again
     };
 
     void buildControls();

@@ -464,6 +464,13 @@ TEST_F(FaceNames, EveryFaceOfALargeGroupIsReached)
         EXPECT_TRUE(QTest::qWaitFor([&] { return allPicturesShown(*form); }, 20000))
             << form->FacePicturesShown();
     }
+
+    // Another group marked as nobody shows the page again: the large group's row keeps the faces it
+    // had gone on to show.
+    form->SetCurrentGroup(int(form->Groups().size()) - 1);
+    press(*form, u"S_Nobody"_s);
+    EXPECT_EQ(faceRow(*form, 0)->count(), 50);
+    EXPECT_EQ(caption(*form, 0), u"組1: 顔50つ、写真50枚、候補★オバマ"_s);
 }
 
 } // namespace
