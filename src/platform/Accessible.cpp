@@ -19,6 +19,16 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// What a choice box shows: its text, its current item, or with nothing chosen what it shows in the
+// item's place.
+QString choiceShown(const QComboBox* box)
+{
+    if (box->isEditable() && box->lineEdit()) {
+        return box->lineEdit()->text();
+    }
+    return box->currentIndex() < 0 ? box->placeholderText() : box->currentText();
+}
+
 // A choice box named by what it holds (its label). Left alone, the toolkit names it by the current
 // item on this platform, so every box would read as its value. The bridge here offers no selection
 // to a screen reader, so the current item is also the box's text: Orca reads a choice box's value
@@ -105,14 +115,7 @@ public:
 
 private:
     QComboBox* box() const { return static_cast<QComboBox*>(widget()); }
-    QString shown() const
-    {
-        if (box()->isEditable() && box()->lineEdit()) {
-            return box()->lineEdit()->text();
-        }
-        // Nothing chosen: what the box shows in its place.
-        return box()->currentIndex() < 0 ? box()->placeholderText() : box()->currentText();
-    }
+    QString shown() const { return choiceShown(box()); }
 };
 
 // ---- What the toolkit tells the bus -------------------------------------------------------------
@@ -148,7 +151,7 @@ QString hidden(const QString& text)
 void choiceChanged(QComboBox* box)
 {
     const char* const lastText = "zel_told_item";
-    const QString now = box->isEditable() && box->lineEdit() ? box->lineEdit()->text() : box->currentText();
+    const QString now = choiceShown(box);
     if (now == box->property(lastText).toString()) {
         return;
     }
